@@ -1,0 +1,103 @@
+#include "app/qt_user_dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace relevio {
+
+namespace {
+QMessageBox::Icon icon_for(UserDialogs::MessageKind kind) {
+    switch (kind) {
+    case UserDialogs::MessageKind::Information:
+        return QMessageBox::Information;
+    case UserDialogs::MessageKind::Warning:
+        return QMessageBox::Warning;
+    case UserDialogs::MessageKind::Critical:
+        return QMessageBox::Critical;
+    case UserDialogs::MessageKind::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void QtUserDialogs::show_message(MessageKind kind, QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtUserDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
+                               const QString& informative_text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    if (!informative_text.isEmpty()) {
+        box.setInformativeText(informative_text);
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+    box.setDefaultButton(default_yes ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+int QtUserDialogs::ask_choice(MessageKind kind, QWidget* parent, const QString& title, const QString& text,
+                              const QStringList& buttons, int default_index, int escape_index) {
+    QMessageBox box(icon_for(kind), title, text, QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> added;
+    for (const QString& label : buttons) {
+        added.push_back(box.addButton(label, QMessageBox::ActionRole));
+    }
+    if (default_index >= 0 && default_index < static_cast<int>(added.size())) {
+        box.setDefaultButton(added[static_cast<std::size_t>(default_index)]);
+    }
+    if (escape_index >= 0 && escape_index < static_cast<int>(added.size())) {
+        box.setEscapeButton(added[static_cast<std::size_t>(escape_index)]);
+    }
+    box.exec();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (box.clickedButton() == added[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return escape_index;
+}
+
+QString QtUserDialogs::get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
+                                          const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QString QtUserDialogs::get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
+                                          const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+std::optional<QString> QtUserDialogs::get_text(QWidget* parent, const QString& title, const QString& label,
+                                               const QString& initial_text) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial_text, &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> QtUserDialogs::get_item(QWidget* parent, const QString& title, const QString& label,
+                                               const QStringList& items, int current_index) {
+    bool accepted = false;
+    const QString item = QInputDialog::getItem(parent, title, label, items, current_index, false, &accepted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+QColor QtUserDialogs::get_color(const QColor& initial, QWidget* parent, const QString& title) {
+    return QColorDialog::getColor(initial, parent, title);
+}
+
+} // namespace relevio

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace relevio {
+
+// The whole start-up sequence; returns the process exit code.
+int run_application(int argc, char** argv);
+
+// The first argument after the program name that does not begin with "--", or empty.
+QString project_path_from_arguments(const QStringList& arguments);
+
+} // namespace relevio
