@@ -1,0 +1,30 @@
+#include "app/app_context.h"
+
+#include "app/app_settings_manager.h"
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "project/project_manager.h"
+
+#include <QGraphicsScene>
+
+namespace relevio {
+
+AppContext::AppContext(MainWindow* main_window)
+    : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
+      project_manager(std::make_unique<ProjectManager>(main_window)), scene(new QGraphicsScene(main_window)) {
+    current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
+    connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
+}
+
+AppContext::~AppContext() = default;
+
+void AppContext::mark_as_unsaved() {
+    if (project_manager->work_is_saved) {
+        project_manager->work_is_saved = false;
+        Q_EMIT project_dirty_state_changed();
+    }
+}
+
+UserDialogs& AppContext::dialogs() const { return user_dialogs(); }
+
+} // namespace relevio

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QGraphicsScene;
+class QGraphicsItem;
+
+namespace relevio {
+
+class MainWindow;
+class AppSettingsManager;
+class ProjectManager;
+class UserDialogs;
+
+// Creates and owns every service for the life of the process, in a fixed order: later services
+// may look up the earlier ones through the context.
+class AppContext : public QObject {
+    Q_OBJECT
+public:
+    explicit AppContext(MainWindow* main_window);
+    ~AppContext() override;
+
+    // The one way to declare the project modified; signals only the saved-to-unsaved change.
+    void mark_as_unsaved();
+
+    UserDialogs& dialogs() const;
+
+    MainWindow* main_win;
+    std::unique_ptr<AppSettingsManager> settings_manager;
+    std::unique_ptr<ProjectManager> project_manager;
+    QGraphicsScene* scene; // owned by the main window
+    QString current_theme;
+    QGraphicsItem* background_image_item = nullptr;
+    QGraphicsItem* plan_overlay_item = nullptr;
+    QGraphicsItem* welcome_message_item = nullptr;
+
+Q_SIGNALS:
+    void project_dirty_state_changed();
+};
+
+} // namespace relevio

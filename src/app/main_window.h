@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/ordered_action_map.h"
+
+#include <QMainWindow>
+#include <QVariantMap>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QGraphicsView;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+
+namespace relevio {
+
+class AppContext;
+class UIBuilder;
+class ToolsDockWidget;
+class PropertiesDockWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const QString& font_family, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QString default_font_family;
+    AppContext* context = nullptr;
+    std::unique_ptr<UIBuilder> builder;
+    QVariantMap image_adjustment_settings;
+
+    // Built by the UIBuilder.
+    QTabBar* tab_bar = nullptr;
+    QStackedWidget* view_stack = nullptr;
+    QGraphicsView* canvas_view = nullptr;
+    QWidget* plan_drawer_tab_widget = nullptr;
+    QWidget* image_adj_panel = nullptr;
+    ToolsDockWidget* tools_dock = nullptr;
+    PropertiesDockWidget* properties_dock = nullptr;
+    QDockWidget* adjustment_dock = nullptr;
+    QDockWidget* left_tab_dock = nullptr;
+    QTabWidget* left_tabs_widget = nullptr;
+
+    // Menus and actions.
+    OrderedActionMap actions;
+    QAction* toggle_gestion_action = nullptr;
+    QAction* toggle_adjustment_action = nullptr;
+
+    // The width last written to the settings; changes under 4 px are not stored.
+    int last_stored_properties_width = -1;
+
+    // Opens a project given by path (command line, file association).
+    bool open_project_path(const QString& path);
+    // The unsaved-changes guard of every command that replaces the project: true to go on.
+    bool confirm_discard_or_save();
+
+    void update_window_title();
+    QString get_icon_path(const QString& name) const;
+    void apply_theme();
+    void toggle_dock(QDockWidget* dock);
+    void fit_annotation_view();
+    void on_tab_changed(int index);
+
+    void restore_geometry_and_state();
+    void save_geometry_and_state();
+    void on_properties_dock_width_changed(int width);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+};
+
+} // namespace relevio

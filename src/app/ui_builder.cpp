@@ -1,0 +1,105 @@
+#include "app/ui_builder.h"
+
+#include "app/app_context.h"
+#include "app/app_settings_manager.h"
+#include "app/dock_widgets.h"
+#include "app/main_window.h"
+
+#include <QDockWidget>
+#include <QGraphicsView>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace relevio {
+
+UIBuilder::UIBuilder(MainWindow* window) : window_(window) {}
+
+int UIBuilder::preferred_properties_width() const {
+    const Json stored = window_->context->settings_manager->get(
+        QStringLiteral("preferences.general.properties_dock_width"), 230);
+    int width = stored.is_number() ? static_cast<int>(stored.get<double>()) : 230;
+    if (width == 0) {
+        width = 230;
+    }
+    return std::clamp(width, 190, 360);
+}
+
+void UIBuilder::setup_ui() {
+    build_central_area();
+    build_panels();
+    build_docks();
+    window_->apply_theme();
+}
+
+void UIBuilder::build_central_area() {
+    auto* central = new QWidget(window_);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(0);
+
+    window_->tab_bar = new QTabBar(central);
+    window_->tab_bar->addTab(QStringLiteral("1. Dessin de Plan"));
+    window_->tab_bar->addTab(QStringLiteral("2. Annotation sur Image"));
+    window_->view_stack = new QStackedWidget(central);
+
+    window_->canvas_view = new QGraphicsView(window_->context->scene, window_->view_stack);
+    window_->canvas_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    window_->plan_drawer_tab_widget = new QWidget(window_->view_stack);
+    window_->plan_drawer_tab_widget->setObjectName(QStringLiteral("PlanDrawerTab"));
+    window_->view_stack->addWidget(window_->plan_drawer_tab_widget);
+    window_->view_stack->addWidget(window_->canvas_view);
+
+    layout->addWidget(window_->tab_bar);
+    layout->addWidget(window_->view_stack, 1);
+    window_->setCentralWidget(central);
+}
+
+void UIBuilder::build_panels() {
+    window_->image_adj_panel = new QWidget;
+    window_->image_adj_panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
+}
+
+void UIBuilder::build_docks() {
+    MainWindow& w = *window_;
+    w.tools_dock = new ToolsDockWidget(QStringLiteral("Outils"), &w);
+    w.addDockWidget(Qt::LeftDockWidgetArea, w.tools_dock);
+
+    w.properties_dock = new PropertiesDockWidget(QStringLiteral("Propriétés"), &w);
+    w.properties_dock->setMinimumWidth(190);
+    w.addDockWidget(Qt::RightDockWidgetArea, w.properties_dock);
+
+    w.adjustment_dock = new QDockWidget(QStringLiteral("Ajustement de l'Image"), &w);
+    w.adjustment_dock->setObjectName(QStringLiteral("AdjustmentDock"));
+    w.adjustment_dock->setWidget(w.image_adj_panel);
+    w.addDockWidget(Qt::RightDockWidgetArea, w.adjustment_dock);
+    w.tabifyDockWidget(w.properties_dock, w.adjustment_dock);
+    w.adjustment_dock->hide();
+    w.properties_dock->raise();
+
+    w.left_tab_dock = new QDockWidget(QStringLiteral("Gestion"), &w);
+    w.left_tab_dock->setObjectName(QStringLiteral("LeftTabDock"));
+    w.left_tabs_widget = new QTabWidget(w.left_tab_dock);
+    w.left_tab_dock->setWidget(w.left_tabs_widget);
+    w.addDockWidget(Qt::LeftDockWidgetArea, w.left_tab_dock);
+    w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
+    w.tools_dock->raise();
+
+    const int properties_width = preferred_properties_width();
+    w.resizeDocks({w.tools_dock, w.left_tab_dock}, {200, 200}, Qt::Horizontal);
+    w.resizeDocks({w.properties_dock, w.adjustment_dock}, {properties_width, 220}, Qt::Horizontal);
+    w.last_stored_properties_width = properties_width;
+    QObject::connect(w.properties_dock, &PropertiesDockWidget::widthChanged, &w,
+                     &MainWindow::on_properties_dock_width_changed);
+}
+
+void UIBuilder::setup_status_bar() {
+    auto* status = new QStatusBar(window_);
+    status->setObjectName(QStringLiteral("MainStatusBar"));
+    window_->setStatusBar(status);
+}
+
+} // namespace relevio

@@ -1,0 +1,231 @@
+#include "support/test_support.h"
+
+#include "app/animated_splash.h"
+#include "app/app_context.h"
+#include "app/app_settings_manager.h"
+#include "app/dock_widgets.h"
+#include "app/main_window.h"
+#include "app/premium_progress_bar.h"
+#include "app/scripted_user_dialogs.h"
+#include "app/startup.h"
+#include "project/project_manager.h"
+
+#include <QDockWidget>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryFile>
+
+using namespace relevio;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    ScriptedUserDialogs* dialogs = nullptr;
+
+    static void clear_native_settings() {
+        QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio")).clear();
+    }
+
+private Q_SLOTS:
+    void init() {
+        clear_native_settings();
+        QFile::remove(AppSettingsManager::default_file_path());
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+    }
+
+    void shell_has_its_tabs_docks_and_status_bar() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.tab_bar->count(), 2);
+        QCOMPARE(window.tab_bar->tabText(0), QStringLiteral("1. Dessin de Plan"));
+        QCOMPARE(window.tab_bar->tabText(1), QStringLiteral("2. Annotation sur Image"));
+        QCOMPARE(window.view_stack->count(), 2);
+        const std::vector<std::pair<QDockWidget*, std::pair<const char*, const char*>>> docks = {
+            {window.tools_dock, {"Outils", "ToolsDock"}},
+            {window.properties_dock, {"Propriétés", "PropertiesDock"}},
+            {window.adjustment_dock, {"Ajustement de l'Image", "AdjustmentDock"}},
+            {window.left_tab_dock, {"Gestion", "LeftTabDock"}},
+        };
+        for (const auto& [dock, names] : docks) {
+            QCOMPARE(dock->windowTitle(), QString::fromUtf8(names.first));
+            QCOMPARE(dock->objectName(), QString::fromUtf8(names.second));
+        }
+        QCOMPARE(window.dockWidgetArea(window.tools_dock), Qt::LeftDockWidgetArea);
+        QCOMPARE(window.dockWidgetArea(window.left_tab_dock), Qt::LeftDockWidgetArea);
+        QCOMPARE(window.dockWidgetArea(window.properties_dock), Qt::RightDockWidgetArea);
+        QVERIFY(window.tabifiedDockWidgets(window.properties_dock).contains(window.adjustment_dock));
+        QVERIFY(window.tabifiedDockWidgets(window.tools_dock).contains(window.left_tab_dock));
+        QVERIFY(window.adjustment_dock->isHidden());
+        QCOMPARE(window.statusBar()->objectName(), QStringLiteral("MainStatusBar"));
+        QCOMPARE(window.size(), QSize(1280, 720));
+        QCOMPARE(window.tab_bar->currentIndex(), 0);
+    }
+
+    void title_follows_the_saved_state_and_the_file_name() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Nouveau Projet"));
+        QSignalSpy spy(window.context, &AppContext::project_dirty_state_changed);
+        window.context->mark_as_unsaved();
+        window.context->mark_as_unsaved();
+        QCOMPARE(spy.count(), 1); // only the saved-to-unsaved transition signals
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Nouveau Projet*"));
+        window.context->project_manager->current_project_path = QStringLiteral("/tmp/dossier/Étage 1.rvproj");
+        window.context->project_manager->work_is_saved = true;
+        window.update_window_title();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Étage 1.rvproj"));
+    }
+
+    void maximised_window_keeps_its_last_normal_geometry() {
+        {
+            MainWindow window(QStringLiteral("Lexend"));
+            window.resize(900, 600);
+            window.tab_bar->setCurrentIndex(1);
+            window.left_tab_dock->hide();
+            window.save_geometry_and_state();
+            window.setWindowState(Qt::WindowMaximized);
+            window.save_geometry_and_state();
+        }
+        QSettings native(QStringLiteral("Kestrane"), QStringLiteral("Relevio"));
+        QCOMPARE(native.value(QStringLiteral("main_window/is_maximized")).toString(), QStringLiteral("true"));
+        QCOMPARE(native.value(QStringLiteral("main_window/last_tab_index")).toInt(), 1);
+        QCOMPARE(native.value(QStringLiteral("main_window/gestion_dock_visible")).toBool(), false);
+
+        MainWindow restored(QStringLiteral("Lexend"));
+        QVERIFY(restored.windowState() & Qt::WindowMaximized);
+        QCOMPARE(restored.normalGeometry().size(), QSize(900, 600));
+        QCOMPARE(restored.tab_bar->currentIndex(), 1);
+        QVERIFY(restored.left_tab_dock->isHidden());
+    }
+
+    void properties_width_is_clamped_and_stored_on_real_changes() {
+        MainWindow window(QStringLiteral("Lexend"));
+        AppSettingsManager& settings = *window.context->settings_manager;
+        const QString key = QStringLiteral("preferences.general.properties_dock_width");
+        QCOMPARE(window.last_stored_properties_width, 230);
+        window.on_properties_dock_width_changed(232);
+        QCOMPARE(settings.get(key).get<int>(), 230); // under 4 px: not stored
+        window.on_properties_dock_width_changed(500);
+        QCOMPARE(settings.get(key).get<int>(), 360);
+        window.on_properties_dock_width_changed(100);
+        QCOMPARE(settings.get(key).get<int>(), 190);
+    }
+
+    void stored_properties_width_is_clamped_at_start_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("zero means default") << 0 << 230;
+        QTest::newRow("too narrow") << 50 << 190;
+        QTest::newRow("too wide") << 900 << 360;
+        QTest::newRow("in range") << 300 << 300;
+    }
+    void stored_properties_width_is_clamped_at_start() {
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        {
+            AppSettingsManager settings;
+            settings.set(QStringLiteral("preferences.general.properties_dock_width"), stored, true);
+        }
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.last_stored_properties_width, expected);
+    }
+
+    void closing_saves_settings_with_the_shortcuts() {
+        const QString path = AppSettingsManager::default_file_path();
+        QVERIFY(path.endsWith(QStringLiteral("/Kestrane/settings.json")));
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        window.context->settings_manager->set(QStringLiteral("theme"), "dark");
+        QVERIFY(window.close());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\"tool_crop\": \"C\""));
+        QVERIFY(QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio")).contains(QStringLiteral("main_window/geometry")));
+    }
+
+    void unsaved_work_guards_the_close() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        window.context->mark_as_unsaved();
+        dialogs->choice_answers = {2}; // "Annuler"
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("Modifications non enregistrées"));
+        dialogs->choice_answers = {1}; // "Quitter sans sauvegarder"
+        QVERIFY(window.close());
+    }
+
+    void missing_command_line_project_is_reported() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QVERIFY(!window.open_project_path(QString()));
+        QVERIFY(dialogs->asked.empty());
+        QVERIFY(!window.open_project_path(QStringLiteral("/nulle/part/projet.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Fichier introuvable")});
+        QCOMPARE(dialogs->asked.back().text,
+                 QStringLiteral("Le fichier suivant est introuvable :\n/nulle/part/projet.rvproj"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Nouveau Projet"));
+    }
+
+    void project_path_is_the_first_plain_argument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{"relevio"} << QString();
+        QTest::newRow("only options") << QStringList{"relevio", "--verbose", "--x=1"} << QString();
+        QTest::newRow("option then two paths") << QStringList{"relevio", "--opt", "a.rvproj", "b.rvproj"} << "a.rvproj";
+        QTest::newRow("single dash is a path") << QStringList{"relevio", "-plan.rvproj"} << "-plan.rvproj";
+    }
+    void project_path_is_the_first_plain_argument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(project_path_from_arguments(arguments), expected);
+    }
+
+    void splash_progress_and_monogram() {
+        AnimatedSplash splash;
+        QVERIFY(!splash.has_logo());
+        QCOMPARE(splash.monogram_text(), QStringLiteral("RV"));
+        QCOMPARE(splash.size(), QSize(450, 580));
+        splash.set_progress(150, QStringLiteral("Prêt !"));
+        QCOMPARE(splash.progress_value(), 100);
+        QCOMPARE(splash.percentage_text(), QStringLiteral("100%"));
+        QCOMPARE(splash.message_text(), QStringLiteral("Prêt !"));
+        splash.set_progress(-3);
+        QCOMPARE(splash.percentage_text(), QStringLiteral("0%"));
+        QCOMPARE(splash.message_text(), QStringLiteral("Prêt !")); // an empty message keeps the line
+        splash.update_message(QStringLiteral("Finalisation…"), 90);
+        QCOMPARE(splash.progress_value(), 90);
+        QCOMPARE(splash.message_text(), QStringLiteral("Finalisation…"));
+    }
+
+    void progress_bar_fill_width() {
+        PremiumProgressBar bar;
+        bar.resize(300, 6);
+        bar.setMaximum(0); // raised to 1
+        QCOMPARE(bar.maximum(), 1);
+        bar.setMaximum(3);
+        bar.setValue(1);
+        QCOMPARE(bar.filled_width(), 100);
+        bar.setValue(7);
+        QCOMPARE(bar.value(), 3);
+        QCOMPARE(bar.filled_width(), 300);
+    }
+
+    void dock_content_is_swapped_without_being_destroyed() {
+        ToolsDockWidget dock(QStringLiteral("Outils"));
+        QPointer<QWidget> first = new QWidget;
+        auto* second = new QWidget;
+        dock.set_content_widget(first);
+        dock.set_content_widget(second);
+        QVERIFY(first);
+        QVERIFY(first->parent() == nullptr);
+        QCOMPARE(dock.content_widget(), second);
+        delete first;
+    }
+};
+
+RELEVIO_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

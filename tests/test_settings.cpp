@@ -1,0 +1,170 @@
+#include "support/test_support.h"
+
+#include "app/action_table.h"
+#include "app/app_settings_manager.h"
+#include "app/logger.h"
+#include "app/scripted_user_dialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace relevio;
+
+namespace {
+void write_file(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+Json read_json(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    return Json::parse(bytes.constBegin(), bytes.constEnd());
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("settings.json")); }
+
+private Q_SLOTS:
+    void init() { QFile::remove(path()); }
+
+    void first_start_writes_every_default_and_the_shortcuts_on_flush() {
+        AppSettingsManager settings(path());
+        QVERIFY(!QFile::exists(path()));
+        QVERIFY(!settings.is_dirty());
+        settings.flush();
+        QVERIFY(!QFile::exists(path())); // nothing changed: nothing written
+        settings.set(QStringLiteral("theme"), "dark");
+        settings.flush();
+        const Json written = read_json(path());
+        Json expected = AppSettingsManager::_get_default_settings();
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            QVERIFY2(written.contains(it.key()), it.key().c_str());
+        }
+        QVERIFY(written["system_fonts"].is_null());
+        const Json& shortcuts = written["preferences"]["shortcuts"];
+        QCOMPARE(shortcuts.size(), action_table().size());
+        auto entry = shortcuts.begin();
+        for (const ActionSpec& action : action_table()) {
+            QCOMPARE(QString::fromStdString(entry.key()), QString::fromLatin1(action.id));
+            QCOMPARE(QString::fromStdString(entry.value().get<std::string>()), QString::fromLatin1(action.default_shortcut));
+            ++entry;
+        }
+    }
+
+    void file_is_indented_by_four_and_escapes_non_ascii() {
+        AppSettingsManager settings(path());
+        settings.set(QStringLiteral("custom"), "Propriétés", true);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("{\n    \"theme\": \"dark\","));
+        QVERIFY(text.contains("\"custom\": \"Propri\\u00e9t\\u00e9s\""));
+    }
+
+    void loaded_file_is_merged_with_the_defaults() {
+        write_file(path(), "{\"theme\": \"light\", \"unknown\": {\"kept\": 1}, \"system_fonts\": null,"
+                           " \"preferences\": {\"general\": {\"grid_color_dark\": \"#123456\"},"
+                           " \"shortcuts\": {\"file_open\": \"\", \"extra\": \"X\"}}}");
+        AppSettingsManager settings(path());
+        QCOMPARE(settings.get_string(QStringLiteral("theme")), QStringLiteral("light"));
+        QCOMPARE(settings.get(QStringLiteral("unknown.kept")).get<int>(), 1);
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_dark")), QStringLiteral("#123456"));
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_light")), QStringLiteral("#DCDCDC"));
+        QCOMPARE(settings.get(QStringLiteral("preferences.general.properties_dock_width")).get<int>(), 230);
+        QVERIFY(settings.get(QStringLiteral("system_fonts"), "absent").is_null());
+        // Missing shortcut ids take their defaults; stored values win, empty ones too.
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_open"), "?"), QString());
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_new")), QStringLiteral("Ctrl+N"));
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.extra")), QStringLiteral("X"));
+        QVERIFY(!settings.is_dirty()); // the shortcut fill-in waits for the next real change
+    }
+
+    void invalid_file_gives_the_defaults() {
+        write_file(path(), "{ not json");
+        AppSettingsManager settings(path());
+        QCOMPARE(settings.get_string(QStringLiteral("theme")), QStringLiteral("dark"));
+        QCOMPARE(settings.get(QStringLiteral("preferences.defaults.wall_thickness")).get<double>(), 8.0);
+    }
+
+    void dotted_keys_and_their_defaults_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("top level") << "theme" << "\"dark\"";
+        QTest::newRow("nested") << "preferences.general.grid_color_dark" << "\"#4F4F4F\"";
+        QTest::newRow("missing leaf") << "preferences.general.nope" << "\"default\"";
+        QTest::newRow("missing branch") << "nope.deeper" << "\"default\"";
+        QTest::newRow("through a text") << "theme.sub" << "\"default\"";
+        QTest::newRow("absent recent projects") << "recent_projects" << "\"default\"";
+    }
+    void dotted_keys_and_their_defaults() {
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        AppSettingsManager settings(path());
+        QCOMPARE(QString::fromStdString(settings.get(key, "default").dump()), expected);
+    }
+
+    void reads_follow_writes_above_and_below_a_cached_key() {
+        AppSettingsManager settings(path());
+        const QString leaf = QStringLiteral("preferences.general.grid_color_dark");
+        QCOMPARE(settings.get_string(leaf), QStringLiteral("#4F4F4F")); // now cached
+        settings.get(QStringLiteral("preferences.general"));             // cache the branch too
+        Json replacement = Json::object();
+        replacement["grid_color_dark"] = "#000001";
+        settings.set(QStringLiteral("preferences.general"), replacement);
+        QCOMPARE(settings.get_string(leaf), QStringLiteral("#000001"));
+        settings.set(leaf, "#000002");
+        QCOMPARE(settings.get(QStringLiteral("preferences.general"))["grid_color_dark"].get<std::string>(),
+                 std::string("#000002"));
+        QCOMPARE(settings.get_string(leaf), QStringLiteral("#000002"));
+    }
+
+    void set_creates_intermediate_maps_but_not_through_a_value() {
+        AppSettingsManager settings(path());
+        settings.set(QStringLiteral("a.b.c"), 3);
+        QCOMPARE(settings.get(QStringLiteral("a.b.c")).get<int>(), 3);
+        QVERIFY(settings.get(QStringLiteral("a.b")).is_object());
+
+        QTemporaryDir log_dir;
+        log().open(log_dir.filePath(QStringLiteral("log.txt")));
+        settings.set(QStringLiteral("theme.colour"), "red");
+        QCOMPARE(settings.get_string(QStringLiteral("theme")), QStringLiteral("dark"));
+        QFile log_file(log_dir.filePath(QStringLiteral("log.txt")));
+        QVERIFY(log_file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log_file.readAll())
+                    .contains(QStringLiteral(" - ERROR - [RelevioApp:") ) );
+    }
+
+    void font_scan_runs_once_and_filters() {
+        write_file(path(), "{\"system_fonts\": []}");
+        {
+            AppSettingsManager settings(path());
+            settings.scan_and_cache_fonts_if_needed();
+            QVERIFY(settings.get(QStringLiteral("system_fonts")).empty()); // an empty list is a done scan
+        }
+        QFile::remove(path());
+        AppSettingsManager settings(path());
+        settings.scan_and_cache_fonts_if_needed();
+        const QStringList fonts = settings.get_string_list(QStringLiteral("system_fonts"));
+        QVERIFY(settings.get(QStringLiteral("system_fonts")).is_array());
+        QStringList sorted = fonts;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(fonts, sorted);
+        for (const QString& family : fonts) {
+            QVERIFY(!family.isEmpty() && !family.startsWith(QLatin1Char('@')));
+            QVERIFY(family.toLower() != QLatin1String("symbol"));
+        }
+        QCOMPARE(QStringList(fonts).removeDuplicates(), qsizetype(0));
+        QVERIFY(settings.is_dirty());
+    }
+};
+
+RELEVIO_TEST_MAIN(TestSettings)
+#include "test_settings.moc"
