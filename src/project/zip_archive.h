@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct zip;
+
+namespace relevio {
+
+// What an archive may unpack to: an archive we did not write cannot fill the disk or the memory.
+struct ExtractionLimits {
+    qint64 max_entry_bytes = 4LL * 1024 * 1024 * 1024;
+    qint64 max_total_bytes = 8LL * 1024 * 1024 * 1024;
+    int max_entries = 10000;
+};
+
+// The entry name made safe to join to an extraction folder: separators unified, drive letters,
+// empty, "." and ".." components dropped. Empty when nothing is left.
+QString confined_entry_name(const QString& name);
+
+// A ZIP archive opened for reading. Every failure throws std::runtime_error with a French text.
+class ZipReader {
+public:
+    explicit ZipReader(const QString& path);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    QStringList entry_names() const;
+    bool has_entry(const QString& name) const;
+    QByteArray read_entry(const QString& name, qint64 max_bytes) const;
+    // Unpacks every entry below `folder` under its confined name.
+    void extract_all(const QString& folder, const ExtractionLimits& limits = ExtractionLimits()) const;
+
+private:
+    zip* archive_ = nullptr;
+};
+
+// A ZIP archive written in one go. The target is replaced only by a successful commit(): until then
+// (and if anything fails) a file already at the path stays as it was.
+class ZipWriter {
+public:
+    explicit ZipWriter(const QString& path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Compression level 1..9 for the following entries; already-compressed images gain nothing
+    // from a high level, so callers pick it per entry.
+    void add_file(const QString& entry_name, const QString& file_path, int level = 6);
+    void add_bytes(const QString& entry_name, const QByteArray& bytes, int level = 6);
+    void commit();
+
+private:
+    void set_deflate(long long index, int level);
+
+    zip* archive_ = nullptr;
+    QString path_;
+    // libzip reads added buffers only at commit time, so they must live until then.
+    std::vector<std::unique_ptr<QByteArray>> buffers_;
+};
+
+} // namespace relevio
