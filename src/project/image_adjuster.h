@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+
+namespace relevio {
+
+struct ImageAdjustments {
+    double brightness = 1.0;
+    double contrast = 1.0;
+    bool grayscale = false;
+};
+
+// Applies grayscale, brightness and contrast to a background image. It runs on every slider step
+// over scans of 20 megapixels and more, so it works with per-channel lookup tables, splits each
+// pass over two threads and writes into an output buffer kept across calls.
+class ImageAdjuster {
+public:
+    // The adjusted image; shares the adjuster's buffer until the next call.
+    const QImage& apply(const QImage& source, const ImageAdjustments& adjustments);
+
+    // 8-bit luminance with the 601-2 weights, rounded.
+    static int luminance(int red, int green, int blue) {
+        return (red * 19595 + green * 38470 + blue * 7471 + 0x8000) >> 16;
+    }
+    // v × factor, computed in single precision like the reference enhancement, truncated to 0..255.
+    static std::array<std::uint8_t, 256> scale_table(double factor, int centre);
+
+private:
+    QImage converted_;
+    QImage output_;
+};
+
+} // namespace relevio
