@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include "app/app_settings_manager.h"
+#include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "project/project_manager.h"
@@ -12,6 +13,7 @@ namespace relevio {
 AppContext::AppContext(MainWindow* main_window)
     : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
       project_manager(std::make_unique<ProjectManager>(main_window)), scene(new QGraphicsScene(main_window)) {
+    main_action_handler = std::make_unique<MainActionHandler>(this);
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
 }

@@ -12,6 +12,7 @@ namespace relevio {
 class MainWindow;
 class AppSettingsManager;
 class ProjectManager;
+class MainActionHandler;
 class UserDialogs;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
@@ -31,6 +32,7 @@ public:
     std::unique_ptr<AppSettingsManager> settings_manager;
     std::unique_ptr<ProjectManager> project_manager;
     QGraphicsScene* scene; // owned by the main window
+    std::unique_ptr<MainActionHandler> main_action_handler;
     QString current_theme;
     QGraphicsItem* background_image_item = nullptr;
     QGraphicsItem* plan_overlay_item = nullptr;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/action_table.h"
 #include "app/app_constants.h"
 #include "app/app_context.h"
 #include "app/app_settings_manager.h"
@@ -20,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -100,6 +102,37 @@ QString MainWindow::get_icon_path(const QString& name) const {
 
 void MainWindow::apply_theme() {
     setStyleSheet(get_stylesheet(context->current_theme, default_font_family));
+}
+
+void MainWindow::apply_shortcuts() {
+    const Json stored = context->settings_manager->get(QStringLiteral("preferences.shortcuts"), Json::object());
+    for (const auto& [id, action] : actions.entries()) {
+        const ActionSpec* spec = find_action(id);
+        QString shortcut = spec ? QString::fromLatin1(spec->default_shortcut) : QString();
+        const std::string key = id.toStdString();
+        if (stored.is_object() && stored.contains(key) && stored[key].is_string()) {
+            shortcut = QString::fromStdString(stored[key].get<std::string>());
+        }
+        action->setShortcut(QKeySequence(shortcut));
+        const QString text = spec ? spec->text : action->text();
+        action->setToolTip(shortcut.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, shortcut));
+        // Both tabs' undo and redo share their keys: an ambiguous press must still act.
+        action->removeEventFilter(this);
+        action->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        auto* shortcut_event = static_cast<QShortcutEvent*>(event);
+        if (shortcut_event->isAmbiguous()) {
+            if (auto* action = qobject_cast<QAction*>(watched)) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::toggle_dock(QDockWidget* dock) {

@@ -46,8 +46,21 @@ public:
 
     // Menus and actions.
     OrderedActionMap actions;
+    QAction* undo_action = nullptr;
+    QAction* redo_action = nullptr;
+    QAction* plan_undo_action = nullptr;
+    QAction* plan_redo_action = nullptr;
+    QAction* delete_action = nullptr;
+    QAction* copy_action = nullptr;
+    QAction* paste_action = nullptr;
+    QAction* paste_inplace_action = nullptr;
+    QAction* group_action = nullptr;
+    QAction* ungroup_action = nullptr;
     QAction* toggle_gestion_action = nullptr;
     QAction* toggle_adjustment_action = nullptr;
+    QMenu* image_menu = nullptr;
+    QMenu* ann_edit_menu = nullptr;
+    QMenu* plan_edit_menu = nullptr;
 
     // The width last written to the settings; changes under 4 px are not stored.
     int last_stored_properties_width = -1;
@@ -60,6 +73,8 @@ public:
     void update_window_title();
     QString get_icon_path(const QString& name) const;
     void apply_theme();
+    // Shortcuts of the action map from the settings, the table's default for a missing id.
+    void apply_shortcuts();
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void on_tab_changed(int index);
@@ -69,6 +84,7 @@ public:
     void on_properties_dock_width_changed(int width);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

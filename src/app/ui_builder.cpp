@@ -4,6 +4,7 @@
 #include "app/app_settings_manager.h"
 #include "app/dock_widgets.h"
 #include "app/main_window.h"
+#include "app/menu_builder.h"
 
 #include <QDockWidget>
 #include <QGraphicsView>
@@ -32,7 +33,9 @@ void UIBuilder::setup_ui() {
     build_central_area();
     build_panels();
     build_docks();
+    MenuBuilder(window_).build();
     window_->apply_theme();
+    window_->apply_shortcuts();
 }
 
 void UIBuilder::build_central_area() {

@@ -1,0 +1,157 @@
+#include "app/menu_builder.h"
+
+#include "app/action_table.h"
+#include "app/main_action_handler.h"
+#include "app/app_context.h"
+#include "app/dock_widgets.h"
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace relevio {
+
+MenuBuilder::MenuBuilder(MainWindow* window) : window_(window) {}
+
+QAction* MenuBuilder::add_table_action(QMenu* menu, const char* id) {
+    const ActionSpec* spec = find_action(QLatin1String(id));
+    auto* action = new QAction(spec->text, window_);
+    action->setObjectName(QLatin1String(id));
+    menu->addAction(action);
+    window_->actions.insert(QLatin1String(id), action);
+    return action;
+}
+
+QAction* MenuBuilder::add_dock_toggle(QMenu* menu, const QString& text, QDockWidget* dock, bool checked) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    QObject::connect(action, &QAction::triggered, dock, [dock](bool on) { dock->setVisible(on); });
+    QObject::connect(dock, &QDockWidget::visibilityChanged, action, [action, dock](bool) {
+        // visibilityChanged also fires when a tabified dock is merely covered: follow the
+        // dock's own shown state, not the tab's.
+        action->setChecked(!dock->isHidden());
+    });
+    return action;
+}
+
+QAction* MenuBuilder::add_unavailable(QMenu* menu, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setEnabled(false);
+    return action;
+}
+
+void MenuBuilder::build() {
+    build_file_menu();
+    build_plan_menu();
+    build_edit_menu();
+    build_image_menu();
+    build_view_menus();
+    build_help_menu();
+    window_->apply_shortcuts();
+}
+
+void MenuBuilder::build_file_menu() {
+    MainWindow& w = *window_;
+    QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Fichier"));
+    for (const char* id : {"file_new_blank", "file_new", "file_open", "file_save_as"}) {
+        add_table_action(menu, id)->setEnabled(false);
+    }
+    menu->addSeparator();
+    add_unavailable(menu, QStringLiteral("Enregistrer l'image"));
+    menu->addSeparator();
+    QAction* print = add_table_action(menu, "file_print");
+    print->setStatusTip(QStringLiteral("Impression temporairement désactivée"));
+    print->setEnabled(false);
+    QObject::connect(print, &QAction::triggered, &w, [&w] {
+        user_dialogs().show_message(UserDialogs::MessageKind::Information, &w, QStringLiteral("Fonction indisponible"),
+                                    QStringLiteral("L'impression est temporairement désactivée le temps de corriger "
+                                                   "les problèmes rencontrés."));
+    });
+    menu->addSeparator();
+}
+
+void MenuBuilder::build_plan_menu() {
+    MainWindow& w = *window_;
+    w.plan_edit_menu = w.menuBar()->addMenu(QStringLiteral("Plan"));
+    w.plan_undo_action = add_table_action(w.plan_edit_menu, "plan_undo");
+    w.plan_redo_action = add_table_action(w.plan_edit_menu, "plan_redo");
+    w.plan_undo_action->setEnabled(false);
+    w.plan_redo_action->setEnabled(false);
+}
+
+void MenuBuilder::build_edit_menu() {
+    MainWindow& w = *window_;
+    w.ann_edit_menu = w.menuBar()->addMenu(QStringLiteral("Édition"));
+    w.undo_action = add_table_action(w.ann_edit_menu, "ann_undo");
+    w.redo_action = add_table_action(w.ann_edit_menu, "ann_redo");
+    w.undo_action->setEnabled(false);
+    w.redo_action->setEnabled(false);
+    w.ann_edit_menu->addSeparator();
+    w.delete_action = add_table_action(w.ann_edit_menu, "ann_delete");
+    w.delete_action->setEnabled(false);
+    w.ann_edit_menu->addSeparator();
+    w.copy_action = add_table_action(w.ann_edit_menu, "ann_copy");
+    w.paste_action = add_table_action(w.ann_edit_menu, "ann_paste");
+    w.paste_inplace_action = add_table_action(w.ann_edit_menu, "ann_paste_inplace");
+    w.ann_edit_menu->addSeparator();
+    w.group_action = add_table_action(w.ann_edit_menu, "ann_group");
+    w.ungroup_action = add_table_action(w.ann_edit_menu, "ann_ungroup");
+    for (QAction* action : {w.copy_action, w.paste_action, w.paste_inplace_action, w.group_action, w.ungroup_action}) {
+        action->setEnabled(false);
+    }
+}
+
+void MenuBuilder::build_image_menu() {
+    MainWindow& w = *window_;
+    w.image_menu = w.menuBar()->addMenu(QStringLiteral("Image"));
+    w.toggle_adjustment_action =
+        add_dock_toggle(w.image_menu, QStringLiteral("Panneau d'Ajustement"), w.adjustment_dock, false);
+    w.image_menu->addSeparator();
+    add_table_action(w.image_menu, "tool_crop")->setEnabled(false);
+    QAction* fit = w.image_menu->addAction(QStringLiteral("Adapter à la vue (Annotation)"));
+    QObject::connect(fit, &QAction::triggered, &w, &MainWindow::fit_annotation_view);
+    w.image_menu->addSeparator();
+    add_unavailable(w.image_menu, QStringLiteral("Pivoter à 90° à droite"));
+    add_unavailable(w.image_menu, QStringLiteral("Pivoter à 90° à gauche"));
+    w.image_menu->addSeparator();
+    add_unavailable(w.image_menu, QStringLiteral("Miroir Horizontal"));
+    add_unavailable(w.image_menu, QStringLiteral("Miroir Vertical"));
+}
+
+void MenuBuilder::build_view_menus() {
+    MainWindow& w = *window_;
+    QMenu* plan_view = w.menuBar()->addMenu(QStringLiteral("Affichage"));
+    add_unavailable(plan_view, QStringLiteral("Adapter à la vue (Plan)"));
+    QAction* results = w.menuBar()->addAction(QStringLiteral("Saisir les Résultats Amiante..."));
+    results->setEnabled(false);
+    QMenu* panels = w.menuBar()->addMenu(QStringLiteral("Affichage"));
+    add_dock_toggle(panels, QStringLiteral("Panneau Outils"), w.tools_dock, true);
+    add_dock_toggle(panels, QStringLiteral("Panneau Propriétés"), w.properties_dock, true);
+    w.toggle_gestion_action = add_dock_toggle(panels, QStringLiteral("Panneau Gestion (Nav/Calques)"), w.left_tab_dock, true);
+}
+
+void MenuBuilder::build_help_menu() {
+    MainWindow& w = *window_;
+    MainActionHandler* handler = w.context->main_action_handler.get();
+    QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Aide et Options"));
+    QAction* sheet = add_unavailable(menu, QStringLiteral("⌨ Raccourcis Clavier..."));
+    sheet->setShortcut(QKeySequence(Qt::Key_F1));
+    sheet->setToolTip(QStringLiteral("Affiche la liste complète des raccourcis clavier (F1)"));
+    menu->addSeparator();
+    QAction* theme = menu->addAction(QStringLiteral("Changer de Thème (Clair/Sombre)"));
+    QObject::connect(theme, &QAction::triggered, handler, &MainActionHandler::toggle_theme);
+    add_unavailable(menu, QStringLiteral("Préférences..."));
+    menu->addSeparator();
+    add_unavailable(menu, QStringLiteral("Vérifier les mises à jour..."));
+    add_unavailable(menu, QStringLiteral("Signaler un problème..."));
+    menu->addSeparator();
+    add_unavailable(menu, QStringLiteral("Récupérer un projet depuis une archive..."));
+    add_unavailable(menu, QStringLiteral("Afficher le README..."));
+    add_unavailable(menu, QStringLiteral("À propos de..."));
+}
+
+} // namespace relevio

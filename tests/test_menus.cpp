@@ -1,0 +1,131 @@
+#include "support/test_support.h"
+
+#include "app/app_context.h"
+#include "app/app_settings_manager.h"
+#include "app/main_action_handler.h"
+#include "app/main_window.h"
+#include "app/scripted_user_dialogs.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+using namespace relevio;
+
+namespace {
+QStringList entries(const QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    }
+    return texts;
+}
+} // namespace
+
+class TestMenus : public QObject {
+    Q_OBJECT
+    ScriptedUserDialogs* dialogs = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio")).clear();
+        QFile::remove(AppSettingsManager::default_file_path());
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+    }
+
+    void menu_bar_order_and_texts() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions()) {
+            titles << action->text();
+        }
+        QCOMPARE(titles, (QStringList{"Fichier", "Plan", "Édition", "Image", "Affichage",
+                                      "Saisir les Résultats Amiante...", "Affichage", "Aide et Options"}));
+        const QList<QAction*> bar = window.menuBar()->actions();
+        QCOMPARE(entries(bar[0]->menu()),
+                 (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...", "Ouvrir Projet...",
+                              "Enregistrer sous...", "—", "Enregistrer l'image", "—", "Imprimer...", "—"}));
+        QCOMPARE(entries(bar[1]->menu()), (QStringList{"Annuler (Plan)", "Rétablir (Plan)"}));
+        QCOMPARE(entries(bar[2]->menu()),
+                 (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller", "Coller sur place", "—",
+                              "Grouper", "Dégrouper"}));
+        QCOMPARE(entries(bar[3]->menu()),
+                 (QStringList{"Panneau d'Ajustement", "—", "Rogner Image", "Adapter à la vue (Annotation)", "—",
+                              "Pivoter à 90° à droite", "Pivoter à 90° à gauche", "—", "Miroir Horizontal",
+                              "Miroir Vertical"}));
+        QCOMPARE(entries(bar[4]->menu()), QStringList{"Adapter à la vue (Plan)"});
+        QCOMPARE(entries(bar[6]->menu()),
+                 (QStringList{"Panneau Outils", "Panneau Propriétés", "Panneau Gestion (Nav/Calques)"}));
+        QCOMPARE(entries(bar[7]->menu()),
+                 (QStringList{"⌨ Raccourcis Clavier...", "—", "Changer de Thème (Clair/Sombre)", "Préférences...", "—",
+                              "Vérifier les mises à jour...", "Signaler un problème...", "—",
+                              "Récupérer un projet depuis une archive...", "Afficher le README...", "À propos de..."}));
+        QCOMPARE(window.actions.keys(),
+                 (QStringList{"file_new_blank", "file_new", "file_open", "file_save_as", "file_print", "plan_undo",
+                              "plan_redo", "ann_undo", "ann_redo", "ann_delete", "ann_copy", "ann_paste",
+                              "ann_paste_inplace", "ann_group", "ann_ungroup", "tool_crop"}));
+    }
+
+    void shortcuts_come_from_the_settings_with_table_defaults() {
+        {
+            AppSettingsManager settings;
+            Json shortcuts = Json::object();
+            shortcuts["file_open"] = "";
+            shortcuts["ann_copy"] = "Ctrl+Shift+K";
+            settings.set(QStringLiteral("preferences.shortcuts"), shortcuts, true);
+        }
+        MainWindow window(QStringLiteral("Lexend"));
+        QAction* open = window.actions.value(QStringLiteral("file_open"));
+        QVERIFY(open->shortcut().isEmpty());
+        QCOMPARE(open->toolTip(), QStringLiteral("Ouvrir Projet..."));
+        QCOMPARE(window.actions.value(QStringLiteral("ann_copy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+        QAction* save = window.actions.value(QStringLiteral("file_save_as"));
+        QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(save->toolTip(), QStringLiteral("Enregistrer sous... (Ctrl+S)"));
+        QCOMPARE(window.actions.value(QStringLiteral("ann_paste"))->toolTip(), QStringLiteral("Coller"));
+    }
+
+    void print_stays_disabled_and_explains_itself() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QAction* print = window.actions.value(QStringLiteral("file_print"));
+        QVERIFY(!print->isEnabled());
+        QCOMPARE(print->statusTip(), QStringLiteral("Impression temporairement désactivée"));
+        print->trigger(); // disabled: nothing
+        QVERIFY(dialogs->asked.empty());
+        print->setEnabled(true);
+        print->trigger();
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Fonction indisponible")});
+    }
+
+    void theme_toggles_back_and_forth_and_is_stored() {
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.context->current_theme, QStringLiteral("dark"));
+        window.context->main_action_handler->toggle_theme();
+        QCOMPARE(window.context->current_theme, QStringLiteral("light"));
+        QVERIFY(window.styleSheet().contains(QStringLiteral("#F5F5F7")));
+        window.context->main_action_handler->toggle_theme();
+        QCOMPARE(window.context->current_theme, QStringLiteral("dark"));
+        QCOMPARE(window.context->settings_manager->get_string(QStringLiteral("theme")), QStringLiteral("dark"));
+        QVERIFY(window.styleSheet().contains(QStringLiteral("#2E2E2E")));
+    }
+
+    void dock_toggle_follows_its_dock() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.toggle_gestion_action->isChecked());
+        window.left_tab_dock->close();
+        QVERIFY(!window.toggle_gestion_action->isChecked());
+        window.toggle_gestion_action->trigger();
+        QVERIFY(!window.left_tab_dock->isHidden());
+        QVERIFY(!window.toggle_adjustment_action->isChecked());
+    }
+};
+
+RELEVIO_TEST_MAIN(TestMenus)
+#include "test_menus.moc"
