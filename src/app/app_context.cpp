@@ -4,6 +4,8 @@
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "core/history_manager.h"
+#include "core/history_service.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
@@ -13,6 +15,11 @@ namespace relevio {
 AppContext::AppContext(MainWindow* main_window)
     : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
       project_manager(std::make_unique<ProjectManager>(main_window)), scene(new QGraphicsScene(main_window)) {
+    HistoryHooks hooks;
+    hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };
+    hooks.mark_as_unsaved = [this] { mark_as_unsaved(); };
+    history_manager = std::make_unique<HistoryManager>(std::move(hooks));
+    history_service = std::make_unique<HistoryService>(*history_manager);
     main_action_handler = std::make_unique<MainActionHandler>(this);
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);

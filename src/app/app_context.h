@@ -13,6 +13,8 @@ class MainWindow;
 class AppSettingsManager;
 class ProjectManager;
 class MainActionHandler;
+class HistoryManager;
+class HistoryService;
 class UserDialogs;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
@@ -32,6 +34,8 @@ public:
     std::unique_ptr<AppSettingsManager> settings_manager;
     std::unique_ptr<ProjectManager> project_manager;
     QGraphicsScene* scene; // owned by the main window
+    std::unique_ptr<HistoryManager> history_manager;
+    std::unique_ptr<HistoryService> history_service;
     std::unique_ptr<MainActionHandler> main_action_handler;
     QString current_theme;
     QGraphicsItem* background_image_item = nullptr;

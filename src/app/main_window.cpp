@@ -10,6 +10,8 @@
 #include "app/resources.h"
 #include "app/theme.h"
 #include "app/ui_builder.h"
+#include "core/interactive_graphics_view.h"
+#include "core/unified_undo.h"
 #include "project/project_manager.h"
 
 #include <QAction>
@@ -51,6 +53,7 @@ MainWindow::MainWindow(const QString& font_family, QWidget* parent)
                                  {QStringLiteral("grayscale"), false}};
     builder->setup_ui();
     builder->setup_status_bar();
+    setup_unified_undo();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     restore_geometry_and_state();
     on_tab_changed(tab_bar->currentIndex());
@@ -59,6 +62,49 @@ MainWindow::MainWindow(const QString& font_family, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setup_unified_undo() {
+    UnifiedUndo::Hooks hooks;
+    hooks.current_tab_index = [this] { return tab_bar->currentIndex(); };
+    hooks.switch_to_tab = [this](int index) { tab_bar->setCurrentIndex(index); };
+    hooks.annotator_selection_count = [this] { return static_cast<int>(context->scene->selectedItems().size()); };
+    unified_undo_controller = std::make_unique<UnifiedUndo>(context->history_manager.get(), std::move(hooks));
+    unified_undo_controller->set_actions({plan_undo_action, plan_redo_action, undo_action, redo_action, delete_action});
+    for (QAction* action : {undo_action, plan_undo_action}) {
+        connect(action, &QAction::triggered, this, &MainWindow::unified_undo);
+    }
+    for (QAction* action : {redo_action, plan_redo_action}) {
+        connect(action, &QAction::triggered, this, &MainWindow::unified_redo);
+    }
+}
+
+HistoryManager* MainWindow::get_active_history_manager() const {
+    return unified_undo_controller ? unified_undo_controller->get_active_history_manager() : nullptr;
+}
+
+void MainWindow::unified_undo() {
+    if (unified_undo_controller) {
+        unified_undo_controller->unified_undo();
+    }
+}
+
+void MainWindow::unified_redo() {
+    if (unified_undo_controller) {
+        unified_undo_controller->unified_redo();
+    }
+}
+
+void MainWindow::update_unified_undo_redo_actions() {
+    if (unified_undo_controller) {
+        unified_undo_controller->update_unified_undo_redo_actions();
+    }
+}
+
+void MainWindow::update_undo_redo_actions() {
+    if (unified_undo_controller) {
+        unified_undo_controller->update_undo_redo_actions();
+    }
+}
 
 bool MainWindow::open_project_path(const QString& path) {
     if (path.isEmpty()) {
@@ -157,6 +203,7 @@ void MainWindow::on_tab_changed(int index) {
     if (view_stack && index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
+    update_unified_undo_redo_actions();
 }
 
 void MainWindow::restore_geometry_and_state() {

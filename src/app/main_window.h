@@ -17,6 +17,9 @@ class QTabWidget;
 namespace relevio {
 
 class AppContext;
+class HistoryManager;
+class InteractiveGraphicsView;
+class UnifiedUndo;
 class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
@@ -35,7 +38,7 @@ public:
     // Built by the UIBuilder.
     QTabBar* tab_bar = nullptr;
     QStackedWidget* view_stack = nullptr;
-    QGraphicsView* canvas_view = nullptr;
+    InteractiveGraphicsView* canvas_view = nullptr;
     QWidget* plan_drawer_tab_widget = nullptr;
     QWidget* image_adj_panel = nullptr;
     ToolsDockWidget* tools_dock = nullptr;
@@ -62,6 +65,8 @@ public:
     QMenu* ann_edit_menu = nullptr;
     QMenu* plan_edit_menu = nullptr;
 
+    std::unique_ptr<UnifiedUndo> unified_undo_controller;
+
     // The width last written to the settings; changes under 4 px are not stored.
     int last_stored_properties_width = -1;
 
@@ -71,6 +76,14 @@ public:
     bool confirm_discard_or_save();
 
     void update_window_title();
+
+    // One undo and one redo for both tabs (the plan tab's history plugs in with the plan tab).
+    HistoryManager* get_active_history_manager() const;
+    void unified_undo();
+    void unified_redo();
+    void update_unified_undo_redo_actions();
+    void update_undo_redo_actions();
+
     QString get_icon_path(const QString& name) const;
     void apply_theme();
     // Shortcuts of the action map from the settings, the table's default for a missing id.
@@ -87,6 +100,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setup_unified_undo();
 
 };
 

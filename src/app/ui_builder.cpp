@@ -5,6 +5,7 @@
 #include "app/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "core/interactive_graphics_view.h"
 
 #include <QDockWidget>
 #include <QGraphicsView>
@@ -49,7 +50,7 @@ void UIBuilder::build_central_area() {
     window_->tab_bar->addTab(QStringLiteral("2. Annotation sur Image"));
     window_->view_stack = new QStackedWidget(central);
 
-    window_->canvas_view = new QGraphicsView(window_->context->scene, window_->view_stack);
+    window_->canvas_view = new InteractiveGraphicsView(window_->context->scene, nullptr, window_);
     window_->canvas_view->setContextMenuPolicy(Qt::CustomContextMenu);
     window_->plan_drawer_tab_widget = new QWidget(window_->view_stack);
     window_->plan_drawer_tab_widget->setObjectName(QStringLiteral("PlanDrawerTab"));
