@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/json.h"
+
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace relevio {
-
-using Json = nlohmann::ordered_json;
 
 // The user's preferences in "settings.json", addressed by dotted keys ("a.b.c"). Writes stay in
 // memory until flush() so that dragging a dock or toggling a section does not rewrite the file.

@@ -1,0 +1,40 @@
+#include "core/width_handle_mixin.h"
+
+#include "core/record.h"
+
+#include <cmath>
+
+namespace relevio {
+
+QList<QPointF> WidthHandleMixin::width_handle_positions(QPointF p1, QPointF p2, double width) {
+    const QPointF delta = p2 - p1;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (length == 0.0) {
+        return {};
+    }
+    const QPointF unit = delta / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const QPointF middle = (p1 + p2) / 2.0;
+    return {middle + normal * width / 2.0, middle - normal * width / 2.0};
+}
+
+QList<QPointF> WidthHandleMixin::width_handle_positions() const {
+    const Record& record = width_handle_record();
+    const double width = record.has_field(width_attr()) ? record.real(width_attr()) : 0.0;
+    return width_handle_positions(record.point("p1"), record.point("p2"), width);
+}
+
+FoundHandle WidthHandleMixin::resolve_width_handle(QPointF scene_pos, FoundHandle current_handle) const {
+    if (current_handle && *current_handle != HandleType::BODY) {
+        return current_handle;
+    }
+    for (const QPointF& position : width_handle_positions()) {
+        const QPointF delta = scene_pos - position;
+        if (std::abs(delta.x()) + std::abs(delta.y()) < handle_size()) {
+            return HandleType::WIDTH;
+        }
+    }
+    return current_handle;
+}
+
+} // namespace relevio
