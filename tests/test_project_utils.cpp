@@ -104,6 +104,18 @@ private Q_SLOTS:
         }
         QCOMPARE(compute_next_probe_number(annotations, type), expected);
     }
+
+    void grouped_probes_keep_their_numbers() {
+        RecordList annotations{probe("prelevement", "4")};
+        RecordPtr inner = GroupModel::create(Json{{"child_models", Json::array()}});
+        inner->children().push_back(probe("prelevement", "12"));
+        RecordPtr outer = GroupModel::create(Json{{"child_models", Json::array()}});
+        outer->children().push_back(inner);
+        outer->children().push_back(probe("sv", "SV30"));
+        annotations.push_back(outer);
+        QCOMPARE(compute_next_probe_number(annotations, QStringLiteral("prelevement")), QStringLiteral("13"));
+        QCOMPARE(compute_next_probe_number(annotations, QStringLiteral("sv")), QStringLiteral("SV31"));
+    }
 };
 
 RELEVIO_TEST_MAIN(TestProjectUtils)

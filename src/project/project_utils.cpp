@@ -1,5 +1,7 @@
 #include "project/project_utils.h"
 
+#include <functional>
+
 #include <cmath>
 
 namespace relevio {
@@ -112,19 +114,31 @@ QString compute_next_probe_number(const RecordList& annotations, const QString& 
         prefix = QStringLiteral("SD");
     }
     std::string largest;
-    for (const RecordPtr& record : annotations) {
-        if (!record || !record->has_field("probe_type") || record->text("probe_type") != probe_type) {
-            continue;
+    // Probes inside groups count too: a grouped sampling point keeps its number, and the next
+    // point must not repeat it.
+    std::function<void(const RecordList&)> collect = [&](const RecordList& records) {
+        for (const RecordPtr& record : records) {
+            if (!record) {
+                continue;
+            }
+            if (record->has_children()) {
+                collect(record->children());
+                continue;
+            }
+            if (!record->has_field("probe_type") || record->text("probe_type") != probe_type) {
+                continue;
+            }
+            split_runs(
+                record->text("number"), [](const QString&) {},
+                [&largest](const QString& run) {
+                    std::string value = without_leading_zeros(run);
+                    if (largest.empty() || compare_decimal(value, largest) == std::strong_ordering::greater) {
+                        largest = std::move(value);
+                    }
+                });
         }
-        split_runs(
-            record->text("number"), [](const QString&) {},
-            [&largest](const QString& run) {
-                std::string value = without_leading_zeros(run);
-                if (largest.empty() || compare_decimal(value, largest) == std::strong_ordering::greater) {
-                    largest = std::move(value);
-                }
-            });
-    }
+    };
+    collect(annotations);
     const std::string next = largest.empty() ? std::string("1") : plus_one(largest);
     return prefix + QString::fromStdString(next);
 }
