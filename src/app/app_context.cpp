@@ -6,6 +6,9 @@
 #include "app/user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
+#include "app/view_manager.h"
+#include "project/autosave_manager.h"
+#include "project/layer_service.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
@@ -14,13 +17,18 @@ namespace relevio {
 
 AppContext::AppContext(MainWindow* main_window)
     : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
-      project_manager(std::make_unique<ProjectManager>(main_window)), scene(new QGraphicsScene(main_window)) {
+      project_manager(std::make_unique<ProjectManager>(main_window)),
+      layer_service(std::make_unique<LayerService>(*project_manager)), scene(new QGraphicsScene(main_window)),
+      autosave_manager(new AutosaveManager(this, main_window)) {
     HistoryHooks hooks;
     hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };
     hooks.mark_as_unsaved = [this] { mark_as_unsaved(); };
+    hooks.mark_autosave_dirty = [this] { autosave_manager->mark_dirty(); };
     history_manager = std::make_unique<HistoryManager>(std::move(hooks));
     history_service = std::make_unique<HistoryService>(*history_manager);
+    project_manager->set_layer_service(layer_service.get());
     main_action_handler = std::make_unique<MainActionHandler>(this);
+    view_manager = new ViewManager(this, main_window);
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
 }

@@ -13,6 +13,9 @@ class MainWindow;
 class AppSettingsManager;
 class ProjectManager;
 class MainActionHandler;
+class LayerService;
+class AutosaveManager;
+class ViewManager;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
@@ -33,10 +36,13 @@ public:
     MainWindow* main_win;
     std::unique_ptr<AppSettingsManager> settings_manager;
     std::unique_ptr<ProjectManager> project_manager;
+    std::unique_ptr<LayerService> layer_service;
     QGraphicsScene* scene; // owned by the main window
+    AutosaveManager* autosave_manager; // a child of the context; its timer belongs to the window
     std::unique_ptr<HistoryManager> history_manager;
     std::unique_ptr<HistoryService> history_service;
     std::unique_ptr<MainActionHandler> main_action_handler;
+    ViewManager* view_manager; // a child of the context
     QString current_theme;
     QGraphicsItem* background_image_item = nullptr;
     QGraphicsItem* plan_overlay_item = nullptr;

@@ -10,6 +10,8 @@
 #include "app/resources.h"
 #include "app/theme.h"
 #include "app/ui_builder.h"
+#include "app/view_manager.h"
+#include "project/autosave_manager.h"
 #include "core/interactive_graphics_view.h"
 #include "core/unified_undo.h"
 #include "project/project_manager.h"
@@ -26,6 +28,7 @@
 #include <QShortcutEvent>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -44,8 +47,8 @@ QSettings native_settings() {
 }
 } // namespace
 
-MainWindow::MainWindow(const QString& font_family, QWidget* parent)
-    : QMainWindow(parent), default_font_family(font_family) {
+MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* parent)
+    : QMainWindow(parent), default_font_family(font_family), headless_(headless) {
     context = new AppContext(this);
     builder = std::make_unique<UIBuilder>(this);
     image_adjustment_settings = {{QStringLiteral("brightness"), 1.0},
@@ -54,11 +57,88 @@ MainWindow::MainWindow(const QString& font_family, QWidget* parent)
     builder->setup_ui();
     builder->setup_status_bar();
     setup_unified_undo();
+    connect_project_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
+    canvas_view->set_image_drop_handler([this](const QImage& image) {
+        load_new_image_into_project(image, context->project_manager->annotations);
+        return true;
+    });
     restore_geometry_and_state();
     on_tab_changed(tab_bar->currentIndex());
     update_window_title();
-    QTimer::singleShot(0, this, [this] { context->settings_manager->scan_and_cache_fonts_if_needed(); });
+    if (headless_) {
+        return;
+    }
+    context->project_manager->check_for_autosave();
+    context->autosave_manager->start();
+    QTimer::singleShot(0, this, [this] {
+        context->settings_manager->scan_and_cache_fonts_if_needed();
+        try {
+            update_welcome_message();
+        } catch (const std::exception&) {
+            // The welcome screen is a convenience: a failure there must not stop the start.
+        }
+    });
+}
+
+void MainWindow::connect_project_actions() {
+    ProjectManager* project = context->project_manager.get();
+    const std::vector<std::pair<const char*, bool (ProjectManager::*)()>> commands = {
+        {"file_new_blank", &ProjectManager::new_blank_project},
+        {"file_new", &ProjectManager::new_project},
+        {"file_open", &ProjectManager::open_project},
+        {"file_save_as", &ProjectManager::save_project_as},
+    };
+    for (const auto& [id, command] : commands) {
+        QAction* action = actions.value(QLatin1String(id));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, project, [project, command = command] { (project->*command)(); });
+    }
+}
+
+ImageAdjustments MainWindow::image_adjustments() const {
+    ImageAdjustments adjustments;
+    adjustments.brightness = image_adjustment_settings.value(QStringLiteral("brightness"), 1.0).toDouble();
+    adjustments.contrast = image_adjustment_settings.value(QStringLiteral("contrast"), 1.0).toDouble();
+    adjustments.grayscale = image_adjustment_settings.value(QStringLiteral("grayscale"), false).toBool();
+    return adjustments;
+}
+
+void MainWindow::set_image_adjustments(const ImageAdjustments& adjustments) {
+    image_adjustment_settings = {{QStringLiteral("brightness"), adjustments.brightness},
+                                 {QStringLiteral("contrast"), adjustments.contrast},
+                                 {QStringLiteral("grayscale"), adjustments.grayscale}};
+}
+
+void MainWindow::set_adjustment_panel_enabled(bool enabled) {
+    if (image_adj_panel) {
+        image_adj_panel->setEnabled(enabled);
+    }
+}
+
+void MainWindow::show_status_message(const QString& text, int timeout_ms) {
+    statusBar()->showMessage(text, timeout_ms);
+}
+
+void MainWindow::update_scene_visibility() { context->view_manager->update_scene_visibility(); }
+
+void MainWindow::rebuild_scene_from_models() { context->view_manager->rebuild_scene_from_models(); }
+
+void MainWindow::update_welcome_message() {
+    // The welcome screen widget comes with the auxiliary windows; the view manager already
+    // knows when it must show (should_show_welcome).
+}
+
+void MainWindow::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
+    context->view_manager->load_new_image_into_project(image, annotations);
+}
+
+void MainWindow::on_image_adjustment_changed() {
+    try {
+        context->view_manager->on_image_adjustment_changed();
+    } catch (const std::exception&) {
+        // A failed preview leaves the previous picture; the user can move the slider again.
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -116,21 +196,14 @@ bool MainWindow::open_project_path(const QString& path) {
                                     QStringLiteral("Le fichier suivant est introuvable :\n%1").arg(absolute));
         return false;
     }
-    if (!confirm_discard_or_save()) {
+    if (!context->project_manager->confirm_replace_project()) {
         return false;
     }
-    // Reading project archives is not part of this build yet.
-    log().warning(QStringLiteral("Ouverture de projet non disponible : %1").arg(absolute));
-    return false;
-}
-
-bool MainWindow::confirm_discard_or_save() {
-    if (context->project_manager->work_is_saved) {
-        return true;
+    if (!context->project_manager->validate_and_open_project(absolute)) {
+        return false;
     }
-    const QString choice = context->project_manager->_prompt_save_changes();
-    // Writing project archives is not part of this build yet, so "Save" cannot complete.
-    return choice == QLatin1String("Discard");
+    show_status_message(QStringLiteral("Projet chargé : %1").arg(QFileInfo(absolute).fileName()), 4000);
+    return true;
 }
 
 void MainWindow::update_window_title() {
@@ -265,10 +338,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!confirm_discard_or_save()) {
+    if (!context->project_manager->confirm_replace_project()) {
         event->ignore();
         return;
     }
+    context->project_manager->clear_autosave_file();
     save_geometry_and_state();
     context->settings_manager->flush();
     event->accept();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/ordered_action_map.h"
+#include "core/record.h"
+#include "project/image_adjuster.h"
+#include "project/project_manager.h"
 
 #include <QMainWindow>
 #include <QVariantMap>
@@ -27,7 +30,8 @@ class PropertiesDockWidget;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(const QString& font_family, QWidget* parent = nullptr);
+    // A headless window is never shown: no recovery question, no autosave, no progress dialogs.
+    explicit MainWindow(const QString& font_family, bool headless = false, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QString default_font_family;
@@ -70,10 +74,22 @@ public:
     // The width last written to the settings; changes under 4 px are not stored.
     int last_stored_properties_width = -1;
 
+    bool is_headless() const { return headless_; }
+
     // Opens a project given by path (command line, file association).
     bool open_project_path(const QString& path);
-    // The unsaved-changes guard of every command that replaces the project: true to go on.
-    bool confirm_discard_or_save();
+
+    ImageAdjustments image_adjustments() const;
+    void set_image_adjustments(const ImageAdjustments& adjustments);
+    void set_adjustment_panel_enabled(bool enabled);
+    void show_status_message(const QString& text, int timeout_ms = 0);
+
+    // Forwarded to the view manager.
+    void update_scene_visibility();
+    void rebuild_scene_from_models();
+    void update_welcome_message();
+    void load_new_image_into_project(const QImage& image, const RecordList& annotations);
+    void on_image_adjustment_changed();
 
     void update_window_title();
 
@@ -103,6 +119,9 @@ protected:
 
 private:
     void setup_unified_undo();
+    void connect_project_actions();
+
+    bool headless_ = false;
 
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/animated_splash.h"
 #include "app/app_constants.h"
+#include "app/command_line.h"
 #include "app/logger.h"
 #include "app/main_window.h"
 #include "app/resources.h"
@@ -41,13 +42,18 @@ QString project_path_from_arguments(const QStringList& arguments) {
     return QString();
 }
 
+void configure_image_reading() { QImageReader::setAllocationLimit(kImageAllocationLimitMb); }
+
 int run_application(int argc, char** argv) {
+    if (const std::optional<int> status = run_command_line(argc, argv)) {
+        return *status;
+    }
     // The logger is ready before anything else so that every start-up failure is recorded.
     log();
     QCoreApplication::setOrganizationName(QLatin1String(ORGANIZATION_NAME));
     QCoreApplication::setApplicationName(QLatin1String(APPLICATION_NAME));
     QApplication app(argc, argv);
-    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    configure_image_reading();
 
     QPointer<AnimatedSplash> splash;
     std::unique_ptr<MainWindow> window;

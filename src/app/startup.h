@@ -11,4 +11,7 @@ int run_application(int argc, char** argv);
 // The first argument after the program name that does not begin with "--", or empty.
 QString project_path_from_arguments(const QStringList& arguments);
 
+// Raises the image size limit far enough for a 20000 × 14000 scan, and no further.
+void configure_image_reading();
+
 } // namespace relevio

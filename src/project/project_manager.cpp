@@ -1,11 +1,77 @@
 #include "project/project_manager.h"
 
+#include "app/app_context.h"
+#include "app/logger.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "core/history_manager.h"
+#include "project/autosave_manager.h"
+#include "project/project_file.h"
+#include "project/project_utils.h"
+#include "project/recent_projects_manager.h"
+#include "project/zip_archive.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QUuid>
+#include <memory>
+#include <stdexcept>
 
 namespace relevio {
+
+namespace {
+
+const QString kImageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)");
+constexpr qint64 kMaxProjectJsonBytes = 1LL << 30;
+
+QByteArray read_whole_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(QStringLiteral("Impossible de lire %1 (%2)").arg(path, file.errorString()).toStdString());
+    }
+    if (file.size() > kMaxProjectJsonBytes) {
+        throw std::runtime_error(QStringLiteral("Fichier trop volumineux : %1").arg(path).toStdString());
+    }
+    return file.readAll();
+}
+
+QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+// A progress dialog shown only to a user; the command line has none.
+class SaveProgress {
+public:
+    explicit SaveProgress(MainWindow* window) {
+        if (window && !window->is_headless()) {
+            dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(), 0, 100,
+                                                        window);
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setMinimumDuration(0);
+            dialog_->setValue(0);
+        }
+    }
+    void set(int value) {
+        if (dialog_) {
+            dialog_->setValue(value);
+        }
+    }
+    ~SaveProgress() {
+        if (dialog_) {
+            dialog_->close();
+        }
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+} // namespace
 
 QString ProjectManager::data_folder() {
     const QString appdata = qEnvironmentVariable("APPDATA");
@@ -17,11 +83,26 @@ ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
     : QObject(parent), main_window_(main_window) {
     app_data_dir = data_folder();
     QDir().mkpath(app_data_dir);
+    if (main_window && main_window->is_headless()) {
+        private_temp_dir_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("relevio-XXXXXX")));
+        temp_project_dir = private_temp_dir_->path();
+        return;
+    }
     temp_project_dir = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
     // Whatever a previous run unpacked is stale: start from an empty folder.
-    QDir(temp_project_dir).removeRecursively();
+    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
+        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+    }
     QDir().mkpath(temp_project_dir);
 }
+
+void ProjectManager::show_status(const QString& text, int timeout_ms) {
+    if (main_window_) {
+        main_window_->show_status_message(text, timeout_ms);
+    }
+}
+
+// ---- Guard and user commands -------------------------------------------------------------
 
 QString ProjectManager::_prompt_save_changes() {
     const int choice = user_dialogs().ask_choice(
@@ -36,6 +117,411 @@ QString ProjectManager::_prompt_save_changes() {
     default:
         return QStringLiteral("Cancel");
     }
+}
+
+bool ProjectManager::confirm_replace_project() {
+    if (work_is_saved) {
+        return true;
+    }
+    const QString choice = _prompt_save_changes();
+    if (choice == QLatin1String("Save")) {
+        return save_project();
+    }
+    return choice == QLatin1String("Discard");
+}
+
+void ProjectManager::reset_project_data() {
+    plan_objects.clear();
+    annotations.clear();
+    layers = Json::array();
+    source_image = QImage();
+    skipped_records = 0;
+    main_window_->context->history_manager->clear();
+}
+
+void ProjectManager::mark_loaded_project_saved() {
+    LayerService::ensure_default_layer(layers);
+    main_window_->update_scene_visibility();
+    main_window_->context->autosave_manager->mark_clean();
+    work_is_saved = true;
+    main_window_->update_window_title();
+    main_window_->update_welcome_message();
+}
+
+bool ProjectManager::new_project() {
+    if (!confirm_replace_project()) {
+        return false;
+    }
+    const QString image = user_dialogs().get_open_file_name(main_window_, QStringLiteral("Choisir une image de fond"),
+                                                            QString(), kImageFilter);
+    if (image.isEmpty()) {
+        return false;
+    }
+    current_project_path.clear();
+    current_image_path = image;
+    reset_project_data();
+    main_window_->set_image_adjustments(ImageAdjustments());
+    main_window_->rebuild_scene_from_models();
+    mark_loaded_project_saved();
+    return true;
+}
+
+bool ProjectManager::new_blank_project() {
+    if (!confirm_replace_project()) {
+        return false;
+    }
+    current_project_path.clear();
+    current_image_path.clear();
+    reset_project_data();
+    main_window_->set_image_adjustments(ImageAdjustments());
+    main_window_->rebuild_scene_from_models();
+    mark_loaded_project_saved();
+    return true;
+}
+
+bool ProjectManager::open_project() {
+    if (!confirm_replace_project()) {
+        return false;
+    }
+    const QString path = user_dialogs().get_open_file_name(main_window_, QStringLiteral("Ouvrir un projet"), QString(),
+                                                           QStringLiteral("Projets (*.rvproj *.locproj_v3 *.locproj)"));
+    return !path.isEmpty() && validate_and_open_project(path);
+}
+
+bool ProjectManager::save_project() { return save_project_as(); }
+
+bool ProjectManager::save_project_as() {
+    if (current_image_path.isEmpty() && source_image.isNull() && plan_objects.empty()) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Action impossible"),
+                                    QStringLiteral("Aucun contenu à sauvegarder."));
+        return false;
+    }
+    QString path = user_dialogs().get_save_file_name(main_window_, QStringLiteral("Enregistrer le projet sous..."),
+                                                     QString(), QStringLiteral("Projets Relevio (*.rvproj)"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    // Without its extension the file could not be opened again.
+    if (!path.endsWith(QLatin1String(".rvproj"))) {
+        path += QStringLiteral(".rvproj");
+    }
+    current_project_path = path;
+    return _perform_save(path);
+}
+
+// ---- Writing -----------------------------------------------------------------------------
+
+bool ProjectManager::_perform_save(const QString& path) {
+    SaveProgress progress(main_window_);
+    try {
+        const QString image_entry = image_entry_name(current_image_path, !source_image.isNull());
+        progress.set(10);
+        const Json data = build_project_json(image_entry, main_window_->image_adjustments(), layers, plan_objects,
+                                             annotations);
+        progress.set(30);
+        const QByteArray json = dump_project_json(data);
+        progress.set(50);
+        ZipWriter writer(path);
+        writer.add_bytes(QLatin1String(PROJECT_JSON_ENTRY), json, 6);
+        progress.set(70);
+        if (!current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
+            // Images are compressed already: a low deflate level costs nothing and saves seconds.
+            writer.add_file(image_entry, current_image_path, 1);
+        } else if (!source_image.isNull() && !image_entry.isEmpty()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!source_image.save(&buffer, "PNG")) {
+                throw std::runtime_error("encodage PNG de l'image de fond impossible");
+            }
+            writer.add_bytes(image_entry, png, 1);
+        }
+        writer.commit();
+        progress.set(100);
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Impossible de sauvegarder le projet %1").arg(path), failure);
+        user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur"),
+                                    QStringLiteral("Impossible de sauvegarder le projet.\nErreur : %1").arg(what(failure)));
+        return false;
+    }
+    work_is_saved = true;
+    main_window_->context->autosave_manager->mark_clean();
+    main_window_->update_window_title();
+    const QString message = QStringLiteral("Projet sauvegardé : %1").arg(QFileInfo(path).fileName());
+    show_status(message);
+    add_to_recent_projects(path);
+    return true;
+}
+
+void ProjectManager::add_to_recent_projects(const QString& path) {
+    try {
+        RecentProjectsManager(*main_window_->context->settings_manager).add_project(path, QFileInfo(path).fileName());
+    } catch (const std::exception& failure) {
+        log().warning(QStringLiteral("Impossible d'ajouter le projet aux récents : %1").arg(what(failure)));
+    }
+}
+
+// ---- Reading -----------------------------------------------------------------------------
+
+void ProjectManager::report_open_failure(const QString& path, const std::exception& failure) {
+    log().error(QStringLiteral("Impossible d'ouvrir le projet %1").arg(path), failure);
+    user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur d'Ouverture"),
+                                QStringLiteral("Impossible d'ouvrir le projet.\nErreur : %1").arg(what(failure)));
+}
+
+bool ProjectManager::validate_and_open_project(const QString& path) {
+    const bool archive = path.endsWith(QLatin1String(".rvproj")) || path.endsWith(QLatin1String(".zip"));
+    const bool legacy = path.endsWith(QLatin1String(".locproj_v3")) || path.endsWith(QLatin1String(".locproj"));
+    bool loaded = false;
+    try {
+        if (archive) {
+            if (!ZipReader(path).has_entry(QLatin1String(PROJECT_JSON_ENTRY))) {
+                user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
+                                            QStringLiteral("Fichier Incompatible"),
+                                            QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
+                return false;
+            }
+            loaded = open_packaged_project(path);
+            if (loaded && path.endsWith(QLatin1String(".zip"))) {
+                user_dialogs().show_message(
+                    UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Récupération Réussie"),
+                    QStringLiteral("Le projet a été récupéré avec succès depuis l'archive ZIP.\n\n"
+                                   "N'oubliez pas de l'enregistrer au format standard `.rvproj`."));
+            }
+        } else if (legacy) {
+            loaded = open_legacy_project(path);
+        } else {
+            user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
+                                        QStringLiteral("Fichier Incompatible"),
+                                        QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        report_open_failure(path, failure);
+        return false;
+    }
+    if (loaded) {
+        add_to_recent_projects(path);
+    }
+    return loaded;
+}
+
+bool ProjectManager::open_packaged_project(const QString& path) {
+    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
+        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+    }
+    QDir().mkpath(temp_project_dir);
+    ZipReader(path).extract_all(temp_project_dir);
+
+    const QString json_path = QDir(temp_project_dir).filePath(QLatin1String(PROJECT_JSON_ENTRY));
+    if (!QFileInfo(json_path).isFile()) {
+        throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
+    }
+    const Json data = parse_json_text(read_whole_file(json_path));
+    if (!data.is_object()) {
+        throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
+    }
+    QString image_path;
+    const Json stored_name = data.value("image_filename", Json(""));
+    const QString image_name = stored_name.is_string() ? QString::fromStdString(stored_name.get<std::string>()) : QString();
+    if (!image_name.isEmpty()) {
+        // The stored name is confined like the entries, so it can only point into the folder.
+        const QString confined = confined_entry_name(image_name);
+        const QString candidate = QDir(temp_project_dir).filePath(confined);
+        if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
+            image_path = candidate;
+        } else {
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Image Manquante"),
+                QStringLiteral("L'image '%1' est introuvable. Le plan sera chargé sans image de fond.").arg(image_name));
+        }
+    }
+    current_project_path = path;
+    _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    return true;
+}
+
+QString ProjectManager::ask_background_image(const QString& title, const QString& text, const QString& folder) {
+    if (!ask_yes_no(main_window_, title, text, QStringLiteral("yes"))) {
+        return QString();
+    }
+    return user_dialogs().get_open_file_name(main_window_, QStringLiteral("Localiser l'image de fond"), folder,
+                                             kImageFilter);
+}
+
+bool ProjectManager::open_legacy_project(const QString& path) {
+    const Json data = parse_json_text(read_whole_file(path));
+    if (!data.is_object() || !data.contains("image_path") || !data["image_path"].is_string()) {
+        throw std::runtime_error("clé 'image_path' absente du projet");
+    }
+    const QString stored = QString::fromStdString(data["image_path"].get<std::string>());
+    const QString file_name = QFileInfo(stored).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    QString image_path;
+    for (const QString& candidate : {stored, QDir(folder).filePath(file_name)}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
+            image_path = candidate;
+            break;
+        }
+    }
+    if (image_path.isEmpty()) {
+        image_path = ask_background_image(
+            QStringLiteral("Image manquante"),
+            QStringLiteral("L'image de fond « %1 » est introuvable.\nVoulez-vous la localiser manuellement ?").arg(file_name),
+            folder);
+        if (image_path.isEmpty()) {
+            return false;
+        }
+    }
+    current_project_path = path;
+    _load_project_data(data, ImageSource(image_path));
+    return true;
+}
+
+void ProjectManager::_load_project_data(const Json& data, const ImageSource& image_source) {
+    ParsedProject parsed = parse_project_body(data);
+    reset_project_data();
+    if (const QString* path = std::get_if<QString>(&image_source)) {
+        current_image_path = *path;
+    } else if (const QImage* image = std::get_if<QImage>(&image_source)) {
+        source_image = image->convertToFormat(QImage::Format_ARGB32);
+        // A name without extension: readers go by content.
+        current_image_path = QStringLiteral("embedded:") +
+                             QDir(QDir::tempPath()).filePath(QStringLiteral("tmp") + QUuid::createUuid().toString(QUuid::Id128))
+                                 .remove(QLatin1Char('.'));
+    } else {
+        current_image_path.clear();
+    }
+    plan_objects = std::move(parsed.plan_objects);
+    main_window_->set_image_adjustments(parsed.adjustments);
+    layers = std::move(parsed.layers);
+    annotations = std::move(parsed.annotations);
+    skipped_records = parsed.skipped_records;
+    main_window_->rebuild_scene_from_models();
+    mark_loaded_project_saved();
+}
+
+// ---- Recovery file -------------------------------------------------------------------------
+
+void ProjectManager::perform_autosave() {
+    try {
+        // A background held only in memory cannot be referred to by path.
+        const QString image_path = current_image_path.startsWith(QLatin1String("embedded:")) ? QString()
+                                                                                              : current_image_path;
+        const Json data = build_autosave_json(image_path, main_window_->image_adjustments(), layers, plan_objects,
+                                              annotations);
+        QSaveFile file(AutosaveManager::get_autosave_path(*this));
+        if (!file.open(QIODevice::WriteOnly)) {
+            throw std::runtime_error(file.errorString().toStdString());
+        }
+        file.write(dump_project_json(data));
+        if (!file.commit()) {
+            throw std::runtime_error(file.errorString().toStdString());
+        }
+        log().info(QStringLiteral("Progression sauvegardée automatiquement."));
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Erreur lors de la sauvegarde automatique : %1").arg(what(failure)), failure);
+    }
+}
+
+void ProjectManager::check_for_autosave() {
+    const QString path = AutosaveManager::get_autosave_path(*this);
+    if (!QFileInfo::exists(path)) {
+        return;
+    }
+    if (ask_yes_no(main_window_, QStringLiteral("Récupération de session"),
+                   QStringLiteral("Une session non enregistrée a été trouvée. Voulez-vous la récupérer ?"),
+                   QStringLiteral("yes"))) {
+        try {
+            const Json data = parse_json_text(read_whole_file(path));
+            if (!data.is_object()) {
+                throw std::runtime_error("le fichier de récupération n'est pas un objet JSON");
+            }
+            const Json stored = data.value("image_path", Json());
+            QString image_path = stored.is_string() ? QString::fromStdString(stored.get<std::string>()) : QString();
+            if (image_path.startsWith(QLatin1String("embedded:"))) {
+                image_path.clear();
+            }
+            if (!image_path.isEmpty() && !QFileInfo(image_path).isFile()) {
+                image_path = ask_background_image(
+                    QStringLiteral("Image manquante"),
+                    QStringLiteral("L'image de fond « %1 » est introuvable.\nVoulez-vous la localiser manuellement ou "
+                                   "continuer sans image ?")
+                        .arg(QFileInfo(image_path).fileName()),
+                    QFileInfo(image_path).absolutePath());
+            }
+            current_project_path.clear();
+            _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+            const QString message = QStringLiteral("Session précédente récupérée.");
+            show_status(message);
+            main_window_->context->mark_as_unsaved();
+        } catch (const std::exception& failure) {
+            log().error(QStringLiteral("Erreur de récupération de session"), failure);
+            user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
+                                        QStringLiteral("Erreur de Récupération"),
+                                        QStringLiteral("Impossible de récupérer la session.\nErreur : %1").arg(what(failure)));
+        }
+    }
+    clear_autosave_file();
+}
+
+void ProjectManager::clear_autosave_file() {
+    const QString path = AutosaveManager::get_autosave_path(*this);
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+        log().warning(QStringLiteral("Erreur de suppression du fichier d'autosave: %1").arg(file.errorString()));
+    }
+}
+
+// ---- Background and numbering ------------------------------------------------------------
+
+QImage ProjectManager::get_source_image() {
+    if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
+        QImageReader reader(current_image_path);
+        QImage image;
+        if (reader.read(&image)) {
+            source_image = image.convertToFormat(QImage::Format_ARGB32);
+        } else {
+            log().error(QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),
+                        std::runtime_error(reader.errorString().toStdString()));
+            return QImage();
+        }
+    }
+    return source_image;
+}
+
+QString ProjectManager::get_next_number(const QString& probe_type) const {
+    return compute_next_probe_number(annotations, probe_type);
+}
+
+// ---- Layers --------------------------------------------------------------------------------
+
+LayerService& ProjectManager::layer_operations() const {
+    return layer_service_ ? *layer_service_ : own_layer_service_;
+}
+
+void ProjectManager::add_annotation(const RecordPtr& record) {
+    layer_operations().add_annotation(record);
+}
+
+void ProjectManager::remove_annotation(const RecordPtr& record) {
+    layer_operations().remove_annotation(record);
+}
+
+std::optional<Json> ProjectManager::find_layer_by_id(const QString& id) const {
+    return layer_operations().find_layer_by_id(id);
+}
+
+void ProjectManager::remove_layer_and_contents(const QString& id) {
+    layer_operations().remove_layer_and_contents(id);
+}
+
+std::pair<std::vector<ReportRow>, ReportStatistics> ProjectManager::get_probes_for_report() const {
+    return layer_operations().get_probes_for_report();
+}
+
+QString ProjectManager::_find_zone_for_probe(const Record& probe) const {
+    return layer_operations().find_zone_for_probe(probe);
 }
 
 } // namespace relevio

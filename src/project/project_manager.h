@@ -2,16 +2,24 @@
 
 #include "app/json.h"
 #include "core/record.h"
+#include "project/layer_service.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <variant>
 
 namespace relevio {
 
 class MainWindow;
 
-// The one open project and the application's data folders.
+// Where a loaded project's background comes from: nothing, a file path, or an image in memory.
+using ImageSource = std::variant<std::monostate, QString, QImage>;
+
+// The one open project, its lifecycle (new, open, save, the unsaved-changes guard), the archive
+// format and the application's data folders.
 class ProjectManager : public QObject {
     Q_OBJECT
 public:
@@ -28,15 +36,67 @@ public:
     QString temp_project_dir;
     // The background held in memory (pasted, transformed, or loaded from the path on first need).
     QImage source_image;
+    // Top-level stored records refused or not recognised by the last load.
+    int skipped_records = 0;
 
+    void set_layer_service(LayerService* service) { layer_service_ = service; }
+
+    // User commands.
+    bool new_project();
+    bool new_blank_project();
+    bool open_project();
+    bool save_project();
+    bool save_project_as();
+    // The guard of every command that replaces the project: true to go on.
+    bool confirm_replace_project();
     // "Save", "Discard" or "Cancel".
     QString _prompt_save_changes();
+
+    // Archive format.
+    bool _perform_save(const QString& path);
+    bool validate_and_open_project(const QString& path);
+    // Both return false when the user abandons the open; reading failures throw.
+    bool open_packaged_project(const QString& path);
+    bool open_legacy_project(const QString& path);
+    void _load_project_data(const Json& data, const ImageSource& image_source);
+
+    // Recovery file.
+    void perform_autosave();
+    void check_for_autosave();
+    void clear_autosave_file();
+
+    QImage get_source_image();
+    bool has_background() const { return !current_image_path.isEmpty() || !source_image.isNull(); }
+    QString get_next_number(const QString& probe_type) const;
+
+    // Layer operations, through the layer service when it has been handed over.
+    void add_annotation(const RecordPtr& record);
+    void remove_annotation(const RecordPtr& record);
+    std::optional<Json> find_layer_by_id(const QString& id) const;
+    void remove_layer_and_contents(const QString& id);
+    std::pair<std::vector<ReportRow>, ReportStatistics> get_probes_for_report() const;
+    QString _find_zone_for_probe(const Record& probe) const;
 
     // The data folder: "Relevio_V2" under APPDATA, or under the home folder without it.
     static QString data_folder();
 
 private:
+    void reset_project_data();
+    void mark_loaded_project_saved();
+    void add_to_recent_projects(const QString& path);
+    void report_open_failure(const QString& path, const std::exception& failure);
+    void show_status(const QString& text, int timeout_ms = 0);
+    QString ask_background_image(const QString& title, const QString& text, const QString& folder);
+
+    // The handed-over layer service, or the manager's own before the hand-over.
+    LayerService& layer_operations() const;
+
     MainWindow* main_window_;
+    // A headless run unpacks into a private folder so that it never empties the one of a
+    // running application.
+    std::unique_ptr<QTemporaryDir> private_temp_dir_;
+    LayerService* layer_service_ = nullptr;
+    mutable LayerService own_layer_service_{*this};
 };
 
 } // namespace relevio

@@ -43,7 +43,7 @@ NaturalSortKey natural_sort_key(const QString& text);
 
 // The number text for the next probe of a type: the prefix ("" for "prelevement" and unknown
 // types, "SV", "SD") and one more than the largest digit run found in the `number` of the
-// probes of that type among `annotations` (top-level records only), or 1.
+// probes of that type among `annotations`, group children included, or 1.
 QString compute_next_probe_number(const RecordList& annotations, const QString& probe_type);
 
 } // namespace relevio

@@ -1,0 +1,173 @@
+#include "app/command_line.h"
+
+#include "annotator/annotation_models.h"
+#include "app/app_constants.h"
+#include "app/app_context.h"
+#include "app/json.h"
+#include "app/logger.h"
+#include "app/main_window.h"
+#include "app/scripted_user_dialogs.h"
+#include "app/startup.h"
+#include "plan/plan_models.h"
+#include "project/project_manager.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace relevio {
+
+namespace {
+
+// Headless answers, except the one file name the command itself supplies to "Enregistrer sous...".
+class CommandLineDialogs : public HeadlessUserDialogs {
+public:
+    explicit CommandLineDialogs(QString save_path) : save_path_(std::move(save_path)) {}
+    QString get_save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
+        return save_path_;
+    }
+
+private:
+    QString save_path_;
+};
+
+void print_error(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+
+const char* annotation_key(RecordKind kind) {
+    switch (kind) {
+    case RecordKind::AnnotationModel:
+        return "probe";
+    case RecordKind::ZPSOModel:
+        return "zpso";
+    case RecordKind::TextModel:
+        return "text";
+    case RecordKind::LogoModel:
+        return "logo";
+    case RecordKind::LegendModel:
+        return "legend";
+    case RecordKind::HighlightModel:
+        return "highlight";
+    case RecordKind::ZoneModel:
+        return "zone";
+    case RecordKind::ShapeModel:
+        return "shape";
+    case RecordKind::GroupModel:
+        return "group";
+    default:
+        return nullptr;
+    }
+}
+
+Json project_info(ProjectManager& project) {
+    Json info = Json::object();
+    Json annotations = Json::object();
+    for (RecordKind kind : ANNOTATION_KINDS) {
+        annotations[annotation_key(kind)] = 0;
+    }
+    for (const RecordPtr& record : project.annotations) {
+        if (const char* key = annotation_key(record->kind())) {
+            annotations[key] = annotations[key].get<int>() + 1;
+        }
+    }
+    info["annotations"] = annotations;
+    Json plan = Json::object();
+    for (const RecordPtr& record : project.plan_objects) {
+        const std::string type = record->text("type").toStdString();
+        plan[type] = plan.value(type, 0) + 1;
+    }
+    info["plan_objects"] = plan;
+    info["layers"] = project.layers.size();
+    const QImage image = project.get_source_image();
+    info["image"] = image.isNull() ? Json(nullptr) : Json{{"width", image.width()}, {"height", image.height()}};
+    info["skipped_records"] = project.skipped_records;
+    return info;
+}
+
+} // namespace
+
+QString command_line_usage() {
+    return QStringLiteral(
+        "Utilisation : relevio [PROJET]\n"
+        "              relevio --info PROJET\n"
+        "              relevio --save-as=SORTIE.rvproj PROJET\n"
+        "\n"
+        "  PROJET                 ouvre le projet dans l'application (.rvproj, .zip, .locproj, .locproj_v3)\n"
+        "  --info PROJET          ouvre le projet sans fenêtre et affiche son contenu en JSON\n"
+        "  --save-as=SORTIE PROJET ouvre le projet sans fenêtre et l'enregistre sous SORTIE\n"
+        "  --help                 affiche cette aide\n");
+}
+
+bool wants_headless_command(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--help") || argument == QLatin1String("--info") ||
+            argument.startsWith(QLatin1String("--save-as="))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<int> run_command_line(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!wants_headless_command(arguments)) {
+        return std::nullopt;
+    }
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::printf("%s", command_line_usage().toUtf8().constData());
+        return 0;
+    }
+    bool info = false;
+    QString save_path;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--info")) {
+            info = true;
+        } else if (argument.startsWith(QLatin1String("--save-as="))) {
+            save_path = argument.mid(static_cast<int>(qstrlen("--save-as=")));
+        }
+    }
+    const QString project_path = project_path_from_arguments(arguments);
+    if (project_path.isEmpty() || (!info && save_path.isEmpty())) {
+        print_error(QStringLiteral("Argument manquant.\n\n") + command_line_usage());
+        return 1;
+    }
+
+    // No window is ever shown: the off-screen platform needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QCoreApplication::setOrganizationName(QLatin1String(ORGANIZATION_NAME));
+    QCoreApplication::setApplicationName(QLatin1String(APPLICATION_NAME));
+    QApplication app(argc, argv);
+    configure_image_reading();
+    auto previous = install_user_dialogs(std::make_unique<CommandLineDialogs>(
+        save_path.isEmpty() ? QString() : QFileInfo(save_path).absoluteFilePath()));
+    int status = 0;
+    try {
+        MainWindow window(QStringLiteral("Segoe UI"), true);
+        if (!window.open_project_path(project_path)) {
+            print_error(QStringLiteral("Impossible d'ouvrir le projet : %1").arg(project_path));
+            status = 1;
+        } else {
+            if (!save_path.isEmpty() && !window.context->project_manager->save_project_as()) {
+                print_error(QStringLiteral("Impossible d'enregistrer le projet : %1").arg(save_path));
+                status = 1;
+            }
+            if (status == 0 && info) {
+                const std::string text = project_info(*window.context->project_manager).dump(2, ' ', true);
+                std::printf("%s\n", text.c_str());
+            }
+        }
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Une erreur non gérée a provoqué la fermeture."), failure);
+        print_error(QStringLiteral("Une erreur inattendue est survenue.\n\n%1").arg(QString::fromUtf8(failure.what())));
+        status = 1;
+    }
+    install_user_dialogs(std::move(previous));
+    return status;
+}
+
+} // namespace relevio

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace relevio {
+
+class AppContext;
+class ProjectManager;
+
+// Writes the recovery file every minute when a command ran since the last save, load or autosave.
+class AutosaveManager : public QObject {
+    Q_OBJECT
+public:
+    // The timer belongs to `timer_owner` (the main window) and starts stopped.
+    AutosaveManager(AppContext* context, QObject* timer_owner);
+
+    void start();
+    void stop();
+    void mark_dirty() { is_dirty = true; }
+    void mark_clean() { is_dirty = false; }
+    // One tick of the timer: autosaves when there is work worth recovering.
+    void on_timer_tick();
+
+    static QString get_autosave_path(const ProjectManager& project_manager);
+
+    bool is_dirty = false;
+    QTimer* timer;
+
+private:
+    AppContext* context_;
+};
+
+} // namespace relevio

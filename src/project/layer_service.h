@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/json.h"
+#include "core/record.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace relevio {
+
+class ProjectManager;
+
+inline constexpr const char* DEFAULT_LAYER_ID = "default";
+inline constexpr const char* DEFAULT_LAYER_NAME = "Calque 1";
+
+// One row of the asbestos report.
+struct ReportRow {
+    QString id;
+    QString number;
+    QString type_str;
+    QString result;
+    QString id_text;
+    QString comment;
+    QString zone;
+};
+
+// Counts by type name and by result, keyed in order of first appearance.
+struct ReportStatistics {
+    int total = 0;
+    std::vector<std::pair<QString, int>> types;
+    std::vector<std::pair<QString, int>> results;
+};
+
+// Data operations on layers and annotation records, over the project manager's sequences.
+class LayerService {
+public:
+    explicit LayerService(ProjectManager& project_manager);
+
+    void add_annotation(const RecordPtr& record);
+    // Removes that very record (identity, not equal fields); nothing when it is not there.
+    void remove_annotation(const RecordPtr& record);
+    std::optional<Json> find_layer_by_id(const QString& id) const;
+    void remove_layer_and_contents(const QString& id);
+    std::pair<std::vector<ReportRow>, ReportStatistics> get_probes_for_report() const;
+    // The name of the smallest top-level zone containing the probe's anchor, or "N/A".
+    QString find_zone_for_probe(const Record& probe) const;
+
+    // The default layer is always first: inserted when the sequence is empty or starts with
+    // another layer.
+    static void ensure_default_layer(Json& layers);
+    static Json default_layer();
+    // Visible when its layer is visible, and also when no layer has its id.
+    static bool is_layer_visible(const Json& layers, const QString& layer_id);
+    static QString report_type_name(const QString& probe_type);
+
+private:
+    ProjectManager& project_;
+};
+
+} // namespace relevio

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/json.h"
+#include "core/record.h"
+#include "project/image_adjuster.h"
+
+#include <QString>
+
+namespace relevio {
+
+inline constexpr const char* PROJECT_FILE_VERSION = "5.3_no_materials";
+inline constexpr const char* AUTOSAVE_FILE_VERSION = "5.0_autosave";
+inline constexpr const char* PROJECT_JSON_ENTRY = "project.json";
+
+// "background_image" plus the image path's extension, "background_image.png" for an image held
+// only in memory, or empty without a background.
+QString image_entry_name(const QString& current_image_path, bool has_memory_image);
+
+Json adjustments_to_json(const ImageAdjustments& adjustments);
+// Stored values as the adjustment sliders take them: nearest hundredth, kept within 0.5..1.5;
+// missing keys take their neutral values.
+ImageAdjustments adjustments_from_json(const Json& stored);
+
+Json records_to_json(const RecordList& records);
+
+// "project.json": version, image entry, adjustments, layers, plan records, annotation records.
+Json build_project_json(const QString& image_filename, const ImageAdjustments& adjustments, const Json& layers,
+                        const RecordList& plan_objects, const RecordList& annotations);
+// The recovery file: same body, the background referred to by path only (null when absent).
+Json build_autosave_json(const QString& image_path, const ImageAdjustments& adjustments, const Json& layers,
+                         const RecordList& plan_objects, const RecordList& annotations);
+
+// What a stored project body turns into. Refused records are logged and counted, unrecognised
+// ones counted only.
+struct ParsedProject {
+    RecordList plan_objects;
+    RecordList annotations;
+    Json layers = Json::array();
+    ImageAdjustments adjustments;
+    int skipped_records = 0;
+};
+ParsedProject parse_project_body(const Json& data);
+
+// Parses UTF-8 JSON text; throws std::runtime_error with a French text for invalid UTF-8 or JSON.
+Json parse_json_text(const QByteArray& bytes);
+
+// Two-space indentation, non-ASCII characters as \u escapes.
+QByteArray dump_project_json(const Json& data);
+
+} // namespace relevio
