@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,7 @@ void isolate_user_folders() {
     setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").constData(), 1);
     QDir().mkpath(QString::fromUtf8(home + "/runtime"));
+    QFile::setPermissions(QString::fromUtf8(home + "/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     unsetenv("APPDATA");
 }
 

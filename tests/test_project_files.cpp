@@ -1,0 +1,273 @@
+#include "support/project_fixtures.h"
+#include "support/test_support.h"
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/scripted_user_dialogs.h"
+#include "core/history_manager.h"
+#include "project/project_file.h"
+#include "project/project_manager.h"
+#include "project/zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace relevio;
+using namespace relevio::tests;
+
+namespace {
+QStringList ids(const RecordList& records) {
+    QStringList result;
+    for (const RecordPtr& record : records) {
+        result << record->id();
+    }
+    return result;
+}
+} // namespace
+
+class TestProjectFiles : public QObject {
+    Q_OBJECT
+    ScriptedUserDialogs* dialogs = nullptr;
+    std::unique_ptr<MainWindow> window;
+    ProjectManager* project = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+
+private Q_SLOTS:
+    void init() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+        window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        project = window->context->project_manager.get();
+        dir = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() { window.reset(); }
+
+    void every_kind_survives_a_round_trip_exactly() {
+        const QByteArray png = png_bytes();
+        write_archive(path("source.rvproj"), read_fixture_json("all_kinds_project.json"), "background_image.png", png);
+        QVERIFY(project->validate_and_open_project(path("source.rvproj")));
+        QCOMPARE(ids(project->annotations),
+                 (QStringList{"p-1", "sv-1", "z-1", "t-1", "l-1", "lg-1", "h-1", "zn-1", "sh-1", "g-1"}));
+        QCOMPARE(ids(project->plan_objects), (QStringList{"w-1", "d-1", "win-1", "s-1", "f-1", "pt-1", "r-1", "dl-1"}));
+        QCOMPARE(project->skipped_records, 4);
+        QCOMPARE(ids(project->annotations.back()->children()), (QStringList{"p-2", "g-2"}));
+        QCOMPARE(project->layers.size(), std::size_t(2));
+        QCOMPARE(window->image_adjustments().contrast, 0.8);
+        QVERIFY(window->image_adjustments().grayscale);
+        QVERIFY(project->work_is_saved);
+        QCOMPARE(project->current_project_path, path("source.rvproj"));
+        QCOMPARE(QFileInfo(project->current_image_path).dir().absolutePath(),
+                 QDir(project->temp_project_dir).absolutePath());
+
+        dialogs->file_answers = {path("first.rvproj"), path("second")};
+        QVERIFY(project->save_project_as());
+        QVERIFY(project->validate_and_open_project(path("first.rvproj")));
+        QVERIFY(project->save_project_as());
+        QVERIFY(QFileInfo::exists(path("second.rvproj"))); // the extension is added
+        QCOMPARE(ZipReader(path("first.rvproj")).entry_names(), (QStringList{"project.json", "background_image.png"}));
+        const QByteArray first = archive_entry(path("first.rvproj"), "project.json");
+        QCOMPARE(archive_entry(path("second.rvproj"), "project.json"), first);
+        QCOMPARE(archive_entry(path("second.rvproj"), "background_image.png"), png);
+
+        // Key order, indentation and escapes of what was written.
+        QVERIFY(first.startsWith("{\n  \"version\": \"5.3_no_materials\",\n  \"image_filename\": \"background_image.png\",\n"
+                                 "  \"image_adjustments\": {\n    \"brightness\": 1.2,"));
+        QVERIFY(first.contains("Pr\\u00e9l\\u00e8vement n\\u00b01\\nLigne 2"));
+        QVERIFY(!first.contains("unknown_member"));
+        const Json written = Json::parse(first.constBegin(), first.constEnd());
+        QCOMPARE(QString::fromStdString(written["annotations"][0].begin().key()), QStringLiteral("id"));
+        QCOMPARE(written["annotations"][0]["layer_id"].get<std::string>(), std::string("8d0c5f2e-1111-4a4a-9b9b-000000000001"));
+        QCOMPARE(written["plan_objects"][0]["thickness"].get<double>(), 12.5);
+        QCOMPARE(written["annotations"][9]["child_models"][1]["child_models"][0]["shape_type"].get<std::string>(),
+                 std::string("croix"));
+        QVERIFY(dialogs->message_titles().isEmpty());
+    }
+
+    void background_files_are_stored_byte_for_byte_under_their_extension() {
+        const QString photo = path("photo.jpeg");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(photo, "JPEG"));
+        dialogs->file_answers = {photo, path("plan.rvproj")};
+        QVERIFY(project->new_project());
+        QCOMPARE(project->layers.size(), std::size_t(1));
+        QVERIFY(project->save_project_as());
+        QCOMPARE(ZipReader(path("plan.rvproj")).entry_names(), (QStringList{"project.json", "background_image.jpeg"}));
+        QCOMPARE(archive_entry(path("plan.rvproj"), "background_image.jpeg"), read_file(photo));
+    }
+
+    void pasted_image_is_stored_as_png_and_copied_back_after_reopening() {
+        QImage pasted(12, 9, QImage::Format_ARGB32);
+        pasted.fill(QColor(10, 20, 30));
+        window->load_new_image_into_project(pasted, {});
+        QVERIFY(!project->work_is_saved);
+        QVERIFY(project->current_image_path.isEmpty());
+        dialogs->file_answers = {path("a.rvproj"), path("b.rvproj")};
+        QVERIFY(project->save_project_as());
+        const QByteArray stored = archive_entry(path("a.rvproj"), "background_image.png");
+        QCOMPARE(QImage::fromData(stored).pixelColor(0, 0), QColor(10, 20, 30));
+        QVERIFY(project->validate_and_open_project(path("a.rvproj")));
+        QVERIFY(QFileInfo(project->current_image_path).isFile());
+        QVERIFY(project->save_project_as());
+        QCOMPARE(archive_entry(path("b.rvproj"), "background_image.png"), stored);
+    }
+
+    void vanished_background_file_is_saved_from_memory() {
+        const QString photo = path("scan.jpg");
+        write_file(photo, png_bytes(5, 5)); // PNG content behind a .jpg name: readers go by content
+        dialogs->file_answers = {photo, path("x.rvproj")};
+        QVERIFY(project->new_project());
+        QVERIFY(!project->get_source_image().isNull());
+        QFile::remove(photo);
+        QVERIFY(project->save_project_as());
+        const QByteArray stored = archive_entry(path("x.rvproj"), "background_image.jpg");
+        QCOMPARE(QImage::fromData(stored).size(), QSize(5, 5));
+        QVERIFY(project->validate_and_open_project(path("x.rvproj")));
+        QCOMPARE(project->get_source_image().size(), QSize(5, 5));
+    }
+
+    void missing_image_entry_opens_without_background() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "background_image.tif";
+        write_archive(path("p.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
+        QCOMPARE(dialogs->asked.back().text,
+                 QStringLiteral("L'image 'background_image.tif' est introuvable. Le plan sera chargé sans image de fond."));
+        QVERIFY(project->current_image_path.isEmpty());
+        QVERIFY(!window->context->background_image_item);
+    }
+
+    void hostile_image_name_cannot_reach_outside_the_folder() {
+        write_file(path("secret.png"), png_bytes());
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "../../" + QFileInfo(path("secret.png")).fileName().toStdString();
+        write_archive(path("p.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
+    }
+
+    void extensions_decide_how_a_file_is_read_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("content"); // "archive", "bare zip", "text"
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("zip recovery") << "p.zip" << "archive" << true << QStringList{"Récupération Réussie"};
+        QTest::newRow("upper-case ZIP") << "p.ZIP" << "archive" << false << QStringList{"Fichier Incompatible"};
+        QTest::newRow("rvproj not a zip") << "p.rvproj" << "text" << false << QStringList{"Erreur d'Ouverture"};
+        QTest::newRow("zip without project") << "p.zip" << "bare zip" << false << QStringList{"Fichier Incompatible"};
+        QTest::newRow("other extension") << "p.json" << "text" << false << QStringList{"Fichier Incompatible"};
+        QTest::newRow("legacy not json") << "p.locproj" << "text" << false << QStringList{"Erreur d'Ouverture"};
+    }
+    void extensions_decide_how_a_file_is_read() {
+        QFETCH(QString, name);
+        QFETCH(QString, content);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, messages);
+        if (content == QLatin1String("archive")) {
+            Json data = read_fixture_json("all_kinds_project.json");
+            data["image_filename"] = "";
+            write_archive(path(name), data);
+        } else if (content == QLatin1String("bare zip")) {
+            ZipWriter writer(path(name));
+            writer.add_bytes(QStringLiteral("autre.json"), "{}");
+            writer.commit();
+        } else {
+            write_file(path(name), "pas un projet");
+        }
+        project->annotations.clear();
+        QCOMPARE(project->validate_and_open_project(path(name)), opened);
+        QCOMPARE(dialogs->message_titles(), messages);
+        QCOMPARE(project->annotations.empty(), !opened); // a failed open leaves the project alone
+    }
+
+    void adjustments_are_clamped_like_the_sliders() {
+        Json data = Json::object();
+        data["image_filename"] = "";
+        data["image_adjustments"] = Json{{"brightness", 2.0}, {"grayscale", false}};
+        write_archive(path("p.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QCOMPARE(window->image_adjustments().brightness, 1.5);
+        QCOMPARE(window->image_adjustments().contrast, 1.0);
+        QCOMPARE(project->layers.size(), std::size_t(1)); // the default layer is put back
+        QCOMPARE(project->layers[0]["name"].get<std::string>(), std::string("Calque 1"));
+    }
+
+    void default_layer_is_inserted_in_front() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["layers"] = Json::array({Json{{"id", "a"}, {"name", "A"}, {"visible", true}},
+                                      Json{{"id", "b"}, {"name", "B"}, {"visible", false}}});
+        write_archive(path("p.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QStringList layer_ids;
+        for (const Json& layer : project->layers) {
+            layer_ids << QString::fromStdString(layer["id"].get<std::string>());
+        }
+        QCOMPARE(layer_ids, (QStringList{"default", "a", "b"}));
+    }
+
+    void failed_save_reports_and_keeps_the_project_unsaved() {
+        window->load_new_image_into_project(QImage(4, 4, QImage::Format_ARGB32), {});
+        dialogs->file_answers = {path("no/such/folder/p.rvproj")};
+        QVERIFY(!project->save_project_as());
+        QCOMPARE(dialogs->message_titles(), QStringList{"Erreur"});
+        QVERIFY(dialogs->asked.back().text.startsWith(QStringLiteral("Impossible de sauvegarder le projet.\nErreur : ")));
+        QVERIFY(!project->work_is_saved);
+    }
+
+    void nothing_to_save_is_refused() {
+        QVERIFY(!project->save_project_as());
+        QCOMPARE(dialogs->message_titles(), QStringList{"Action impossible"});
+        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Aucun contenu à sauvegarder."));
+    }
+
+    void legacy_file_finds_its_image_beside_it_or_asks() {
+        const QString folder = path("legacy");
+        QDir().mkpath(folder);
+        write_file(QDir(folder).filePath("plan.png"), png_bytes(7, 3));
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["image_path"] = "C:/Users/ancien/Documents/plan.png";
+        write_file(QDir(folder).filePath("p.locproj_v3"), QByteArray::fromStdString(data.dump()));
+        QVERIFY(project->validate_and_open_project(QDir(folder).filePath("p.locproj_v3")));
+        QCOMPARE(project->current_image_path, QDir(folder).filePath("plan.png"));
+        QCOMPARE(project->current_project_path, QDir(folder).filePath("p.locproj_v3"));
+
+        data["image_path"] = "/nulle/part/absent.png";
+        write_file(path("q.locproj"), QByteArray::fromStdString(data.dump()));
+        project->current_project_path = QStringLiteral("kept");
+        dialogs->yes_no_answers = {false};
+        QVERIFY(!project->validate_and_open_project(path("q.locproj")));
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("Image manquante"));
+        QCOMPARE(dialogs->asked.back().text,
+                 QStringLiteral("L'image de fond « absent.png » est introuvable.\nVoulez-vous la localiser manuellement ?"));
+        QCOMPARE(project->current_project_path, QStringLiteral("kept"));
+
+        dialogs->yes_no_answers = {true};
+        dialogs->file_answers = {QDir(folder).filePath("plan.png")};
+        QVERIFY(project->validate_and_open_project(path("q.locproj")));
+        QCOMPARE(project->current_image_path, QDir(folder).filePath("plan.png"));
+    }
+
+    void loading_clears_the_history() {
+        struct Noop : Command {
+            void execute() override {}
+            void undo() override {}
+        };
+        window->context->history_manager->execute(std::make_unique<Noop>());
+        QVERIFY(!project->work_is_saved);
+        write_archive(path("p.rvproj"), read_fixture_json("all_kinds_project.json"));
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QVERIFY(!window->context->history_manager->can_undo());
+        QVERIFY(project->work_is_saved);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Relevio - p.rvproj"));
+    }
+};
+
+RELEVIO_TEST_MAIN(TestProjectFiles)
+#include "test_project_files.moc"
