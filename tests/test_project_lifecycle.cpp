@@ -1,0 +1,270 @@
+#include "support/project_fixtures.h"
+#include "support/test_support.h"
+
+#include "annotator/annotation_models.h"
+#include "app/app_context.h"
+#include "app/app_settings_manager.h"
+#include "app/main_window.h"
+#include "app/scripted_user_dialogs.h"
+#include "core/history_manager.h"
+#include "project/autosave_manager.h"
+#include "project/layer_service.h"
+#include "project/project_manager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace relevio;
+using namespace relevio::tests;
+
+namespace {
+struct Noop : Command {
+    void execute() override {}
+    void undo() override {}
+};
+
+RecordPtr probe(const char* id, const char* type, const char* number, QPointF anchor = {}) {
+    return AnnotationModel::create(Json{{"id", id},
+                                        {"probe_type", type},
+                                        {"number", number},
+                                        {"start_pos", {anchor.x(), anchor.y()}},
+                                        {"end_pos", {0, 0}}});
+}
+
+RecordPtr zone(const char* name, std::vector<std::pair<double, double>> points) {
+    Json array = Json::array();
+    for (auto [x, y] : points) {
+        array.push_back({x, y});
+    }
+    return ZoneModel::create(Json{{"points", array}, {"name", name}});
+}
+} // namespace
+
+class TestProjectLifecycle : public QObject {
+    Q_OBJECT
+    ScriptedUserDialogs* dialogs = nullptr;
+    QTemporaryDir dir;
+
+    void install_dialogs() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+    }
+    QString autosave_path() const {
+        return QDir(ProjectManager::data_folder()).filePath(QStringLiteral("session_recovery.autosave"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio")).clear();
+        QFile::remove(autosave_path());
+        install_dialogs();
+    }
+
+    void guard_cancel_keeps_and_discard_replaces_the_work() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        project.annotations.push_back(probe("p-1", "prelevement", "1"));
+        window.context->mark_as_unsaved();
+        dialogs->choice_answers = {2};
+        QVERIFY(!project.new_blank_project());
+        QCOMPARE(project.annotations.size(), std::size_t(1));
+        QVERIFY(!project.work_is_saved);
+
+        // "Quitter sans sauvegarder", then cancelling the image dialog: the old work stays.
+        dialogs->choice_answers = {1};
+        QVERIFY(!project.new_project());
+        QCOMPARE(project.annotations.size(), std::size_t(1));
+        QVERIFY(!project.work_is_saved);
+
+        dialogs->choice_answers = {1};
+        QVERIFY(project.new_blank_project());
+        QVERIFY(project.annotations.empty());
+        QVERIFY(project.work_is_saved);
+        QCOMPARE(project.layers.size(), std::size_t(1));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Nouveau Projet"));
+    }
+
+    void save_answer_whose_save_fails_stops_the_command() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        window.context->mark_as_unsaved();
+        dialogs->choice_answers = {0}; // "Sauvegarder": nothing to save, so the guard stops
+        QVERIFY(!project.new_blank_project());
+        QCOMPARE(dialogs->message_titles(), QStringList{"Action impossible"});
+        QVERIFY(!project.work_is_saved);
+    }
+
+    void autosave_writes_only_after_a_command() {
+        MainWindow window(QStringLiteral("Lexend"));
+        AutosaveManager& autosave = *window.context->autosave_manager;
+        ProjectManager& project = *window.context->project_manager;
+        QVERIFY(autosave.timer->isActive());
+        QCOMPARE(autosave.timer->interval(), 60000);
+        project.annotations.push_back(probe("p-1", "prelevement", "1"));
+        autosave.on_timer_tick();
+        QVERIFY(!QFile::exists(autosave_path())); // no command since the start
+        window.context->history_manager->execute(std::make_unique<Noop>());
+        autosave.on_timer_tick();
+        const Json written = Json::parse(read_file(autosave_path()).toStdString());
+        QCOMPARE(written["version"].get<std::string>(), std::string("5.0_autosave"));
+        QVERIFY(written["image_path"].is_null());
+        QCOMPARE(written["annotations"].size(), std::size_t(1));
+        QFile::remove(autosave_path());
+        autosave.on_timer_tick();
+        QVERIFY(!QFile::exists(autosave_path())); // clean again until the next command
+        window.context->project_manager->work_is_saved = true; // let the window close without a prompt
+    }
+
+    void recovery_restores_an_unnamed_modified_project() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["version"] = "5.0_autosave";
+        data["image_path"] = nullptr;
+        write_file(autosave_path(), QByteArray::fromStdString(data.dump()));
+        dialogs->yes_no_answers = {true};
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(dialogs->asked.front().title, QStringLiteral("Récupération de session"));
+        ProjectManager& project = *window.context->project_manager;
+        QCOMPARE(project.annotations.size(), std::size_t(10));
+        QVERIFY(project.current_project_path.isEmpty());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Relevio - Nouveau Projet*"));
+        QVERIFY(!window.context->autosave_manager->is_dirty);
+        QVERIFY(!QFile::exists(autosave_path()));
+        project.work_is_saved = true;
+    }
+
+    void recovery_declined_or_broken_deletes_the_file() {
+        write_file(autosave_path(), "{}");
+        dialogs->yes_no_answers = {false};
+        {
+            MainWindow window(QStringLiteral("Lexend"));
+            QVERIFY(window.context->project_manager->annotations.empty());
+        }
+        QVERIFY(!QFile::exists(autosave_path()));
+
+        write_file(autosave_path(), "{ pas du json");
+        dialogs->yes_no_answers = {true};
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Erreur de Récupération"});
+        QVERIFY(dialogs->asked.back().text.startsWith(QStringLiteral("Impossible de récupérer la session.\nErreur : ")));
+        QVERIFY(!QFile::exists(autosave_path()));
+    }
+
+    void recovery_with_a_missing_image_asks_to_locate_it() {
+        Json data = Json::object();
+        data["image_path"] = "/disparu/plan.png";
+        data["annotations"] = Json::array({probe("p-1", "prelevement", "1")->to_json()});
+        write_file(autosave_path(), QByteArray::fromStdString(data.dump()));
+        dialogs->yes_no_answers = {true, false};
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(dialogs->asked[1].text,
+                 QStringLiteral("L'image de fond « plan.png » est introuvable.\nVoulez-vous la localiser manuellement ou "
+                                "continuer sans image ?"));
+        QCOMPARE(window.context->project_manager->annotations.size(), std::size_t(1));
+        QVERIFY(window.context->project_manager->current_image_path.isEmpty());
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    void closing_normally_deletes_the_recovery_file() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        write_file(autosave_path(), "{}");
+        QVERIFY(window.close());
+        QVERIFY(!QFile::exists(autosave_path()));
+    }
+
+    void report_rows_and_zones() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        project.annotations = {
+            zone("Grande", {{0, 0}, {100, 0}, {100, 100}, {0, 100}}),
+            zone("Petite", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}),
+            probe("a", "sd", "SD2", {20, 20}),
+            probe("b", "sv", "SV10", {50, 50}),
+            probe("c", "sv", "SV9", {500, 500}),
+            probe("d", "prelevement", "3", {20, 20}),
+            probe("e", "autre", "X", {1, 1}),
+        };
+        RecordPtr group = GroupModel::create(Json{{"child_models", Json::array()}});
+        group->children().push_back(zone("Cachée", {{400, 400}, {600, 400}, {600, 600}, {400, 600}}));
+        project.annotations.push_back(group);
+        const auto [rows, statistics] = project.get_probes_for_report();
+        QStringList order;
+        QStringList zones;
+        for (const ReportRow& row : rows) {
+            order << row.number;
+            zones << row.zone;
+        }
+        QCOMPARE(order, (QStringList{"X", "3", "SD2", "SV9", "SV10"}));
+        QCOMPARE(zones, (QStringList{"Grande", "Petite", "Petite", "N/A", "Grande"}));
+        QCOMPARE(statistics.total, 5);
+        QCOMPARE(statistics.types.front(), std::make_pair(QStringLiteral("Sondage Destructif"), 1));
+        QCOMPARE(statistics.results.front(), std::make_pair(QStringLiteral("Non analysé"), 5));
+        QCOMPARE(rows[0].type_str, QStringLiteral("Inconnu"));
+    }
+
+    void layer_operations() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        project.layers = Json::array({LayerService::default_layer(), Json{{"id", "l2"}, {"name", "B"}, {"visible", false}}});
+        RecordPtr on_default = probe("p1", "prelevement", "1");
+        RecordPtr on_l2 = probe("p2", "prelevement", "2");
+        on_l2->set_layer_id(QStringLiteral("l2"));
+        project.add_annotation(on_default);
+        project.add_annotation(on_l2);
+        QVERIFY(!LayerService::is_layer_visible(project.layers, QStringLiteral("l2")));
+        QVERIFY(LayerService::is_layer_visible(project.layers, QStringLiteral("nowhere")));
+        QCOMPARE(project.find_layer_by_id(QStringLiteral("l2")).value()["name"].get<std::string>(), std::string("B"));
+        QVERIFY(!project.find_layer_by_id(QStringLiteral("zz")));
+        project.remove_annotation(probe("p1", "prelevement", "1")); // equal, but not the same record
+        QCOMPARE(project.annotations.size(), std::size_t(2));
+        project.remove_layer_and_contents(QStringLiteral("l2"));
+        QCOMPARE(project.annotations.size(), std::size_t(1));
+        QCOMPARE(project.layers.size(), std::size_t(1));
+        project.remove_annotation(on_default);
+        QVERIFY(project.annotations.empty());
+    }
+
+    void command_line_info_and_save_as() {
+        const QString archive = dir.filePath(QStringLiteral("cli.rvproj"));
+        write_archive(archive, read_fixture_json("all_kinds_project.json"), "background_image.png", png_bytes(40, 30));
+        QProcess process;
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray output = process.readAllStandardOutput();
+        const Json info = Json::parse(output.constBegin(), output.constEnd());
+        QCOMPARE(info["annotations"]["probe"].get<int>(), 2);
+        QCOMPARE(info["annotations"]["group"].get<int>(), 1);
+        QCOMPARE(info["annotations"]["highlight"].get<int>(), 1);
+        QCOMPARE(info["plan_objects"]["wall"].get<int>(), 1);
+        QCOMPARE(info["plan_objects"].size(), std::size_t(8));
+        QCOMPARE(info["layers"].get<int>(), 2);
+        QCOMPARE(info["image"]["width"].get<int>(), 40);
+        QCOMPARE(info["skipped_records"].get<int>(), 4);
+
+        const QString out = dir.filePath(QStringLiteral("converted"));
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--save-as=") + out, archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(out + QStringLiteral(".rvproj")));
+
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), dir.filePath(QStringLiteral("absent.rvproj"))});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Fichier introuvable")));
+
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--help")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().contains("--save-as="));
+    }
+};
+
+RELEVIO_TEST_MAIN(TestProjectLifecycle)
+#include "test_project_lifecycle.moc"
