@@ -5,6 +5,10 @@
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "app/scripted_user_dialogs.h"
+#include "core/history_manager.h"
+#include "project/project_manager.h"
+
+#include <QTabBar>
 
 #include <QAction>
 #include <QDockWidget>
@@ -112,6 +116,32 @@ private Q_SLOTS:
         QCOMPARE(window.context->current_theme, QStringLiteral("dark"));
         QCOMPARE(window.context->settings_manager->get_string(QStringLiteral("theme")), QStringLiteral("dark"));
         QVERIFY(window.styleSheet().contains(QStringLiteral("#2E2E2E")));
+    }
+
+    void shared_undo_key_acts_on_both_tabs() {
+        struct Counting : Command {
+            int* undone;
+            explicit Counting(int* counter) : undone(counter) {}
+            void execute() override {}
+            void undo() override { ++*undone; }
+        };
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int undone = 0;
+        for (int i = 0; i < 2; ++i) {
+            window.context->history_manager->execute(std::make_unique<Counting>(&undone));
+        }
+        window.tab_bar->setCurrentIndex(1);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(undone, 1);
+        // On the plan tab, whose history is empty, the key reaches the annotator's history.
+        window.tab_bar->setCurrentIndex(0);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(undone, 2);
+        QCOMPARE(window.tab_bar->currentIndex(), 1);
+        window.context->project_manager->work_is_saved = true;
     }
 
     void dock_toggle_follows_its_dock() {
