@@ -276,6 +276,10 @@ void MainWindow::on_tab_changed(int index) {
     if (view_stack && index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
+    // The annotator scene is rebuilt from the records whenever its tab is shown.
+    if (index == ANNOTATOR_TAB_INDEX) {
+        rebuild_scene_from_models();
+    }
     update_unified_undo_redo_actions();
 }
 
