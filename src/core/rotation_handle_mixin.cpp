@@ -1,6 +1,10 @@
 #include "core/rotation_handle_mixin.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QGraphicsItem>
+#include <QPainter>
+#include <QPen>
 #include <QTransform>
 
 namespace relevio {
@@ -45,6 +49,18 @@ FoundHandle RotationHandleMixin::resolve_rotation_or_body_handle(QPointF scene_p
         return HandleType::BODY;
     }
     return std::nullopt;
+}
+
+void RotationHandleMixin::draw_rotation_handle(QPainter* painter, std::optional<QRectF> bounds) const {
+    const QRectF reference = bounds.value_or(rotation_reference_rect());
+    const QRectF handle = rotation_handle_rect(reference);
+    painter->save();
+    painter->setPen(QPen(QColor(QString::fromLatin1(ROTATION_HANDLE_PEN_COLOR)), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLine(reference.center(), handle.center());
+    painter->setBrush(QColor(QString::fromLatin1(rotation_handle_brush_color())));
+    painter->drawEllipse(handle);
+    painter->restore();
 }
 
 } // namespace relevio

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QGraphicsItem;
+class QPainter;
 
 namespace relevio {
 
@@ -25,6 +26,7 @@ public:
 
     virtual qreal handle_size() const { return HANDLE_SIZE; }
     virtual qreal rotation_handle_offset() const { return ROTATION_HANDLE_OFFSET; }
+    virtual const char* rotation_handle_brush_color() const { return ROTATION_HANDLE_BRUSH_COLOR; }
 
     // By default the bounding rectangle of the item's shape.
     virtual QRectF rotation_reference_rect() const;
@@ -43,6 +45,10 @@ public:
     FoundHandle resolve_rotation_or_body_handle(QPointF scene_pos,
                                                 const std::optional<QPainterPath>& shape = std::nullopt,
                                                 std::optional<QRectF> bounds = std::nullopt) const;
+
+    // A line from the reference rectangle's centre to the handle's centre, then the circle
+    // inscribed in the handle rectangle, both with the handle pen; the circle is filled.
+    void draw_rotation_handle(QPainter* painter, std::optional<QRectF> bounds = std::nullopt) const;
 
 protected:
     virtual const QGraphicsItem& handle_item() const = 0;

@@ -2,6 +2,10 @@
 
 #include "core/record.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QPainter>
+#include <QPen>
 #include <cmath>
 
 namespace relevio {
@@ -35,6 +39,17 @@ FoundHandle WidthHandleMixin::resolve_width_handle(QPointF scene_pos, FoundHandl
         }
     }
     return current_handle;
+}
+
+void WidthHandleMixin::draw_width_handles(QPainter* painter) const {
+    const qreal side = handle_size();
+    painter->save();
+    painter->setPen(QPen(QColor(QString::fromLatin1(WIDTH_HANDLE_PEN_COLOR)), 2));
+    painter->setBrush(QColor(QString::fromLatin1(WIDTH_HANDLE_BRUSH_COLOR)));
+    for (const QPointF& position : width_handle_positions()) {
+        painter->drawRect(QRectF(position.x() - side / 2, position.y() - side / 2, side, side));
+    }
+    painter->restore();
 }
 
 } // namespace relevio

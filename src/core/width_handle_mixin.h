@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <string_view>
 
+class QPainter;
+
 namespace relevio {
 
 class Record;
@@ -33,6 +35,10 @@ public:
     // A handle already found other than BODY wins; else WIDTH when the scene point is closer than
     // the handle size (Manhattan) to a width handle; else the handle found before.
     FoundHandle resolve_width_handle(QPointF scene_pos, FoundHandle current_handle) const;
+
+    // A square of the handle size on each width position, in the coordinates of the record's
+    // points; nothing when the points coincide.
+    void draw_width_handles(QPainter* painter) const;
 
 protected:
     virtual const Record& width_handle_record() const = 0;

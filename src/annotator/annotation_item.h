@@ -1,0 +1,36 @@
+#pragma once
+
+#include "annotator/base_annotation_item.h"
+#include "annotator/leader_box.h"
+
+namespace relevio {
+
+class ProjectManager;
+
+// A probe: sampling point, visual probe (SV) or destructive probe (SD). The item sits at the
+// record's start_pos (the centre of the number box) and is never rotated. It does not follow
+// the toolkit's own dragging: moves go through the edit tool and its commands.
+class AnnotationItem : public BaseAnnotationItem {
+public:
+    // The project manager lets SV and SD probes read the results of their linked sampling
+    // points; without it they keep their colour.
+    AnnotationItem(RecordPtr record, ProjectManager* project_manager, QGraphicsItem* parent = nullptr);
+
+    // Colour rule for SV and SD, then position, geometry and repaint.
+    void update() override;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    FoundHandle get_handle_at(QPointF scene_pos) const override;
+
+    const LeaderBox& leader_box() const { return box_; }
+
+private:
+    void apply_color_rule();
+
+    ProjectManager* project_manager_;
+    LeaderBox box_;
+};
+
+} // namespace relevio
