@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 
+#include "annotator/text_item.h"
 #include "app/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
@@ -29,6 +30,8 @@ AppContext::AppContext(MainWindow* main_window)
     project_manager->set_layer_service(layer_service.get());
     main_action_handler = std::make_unique<MainActionHandler>(this);
     view_manager = new ViewManager(this, main_window);
+    // Text edited in place on the canvas is not a command: it marks the project modified itself.
+    TextItem::set_text_committed_hook([this](TextItem&) { mark_as_unsaved(); });
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/logger.h"
+#include "annotator/annotation_item_factory.h"
 #include "app/main_window.h"
 #include "core/interactive_graphics_view.h"
 
@@ -119,6 +120,12 @@ void ViewManager::rebuild_scene_from_models() {
     } else if (!project.current_image_path.isEmpty()) {
         display_background_image(ImageSource(project.current_image_path));
     }
+    // Plan records have no item here: the plan reaches this scene only through the overlay.
+    for (const RecordPtr& record : project.annotations) {
+        if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {
+            scene->addItem(item.release());
+        }
+    }
     grow_scene_rect_to_items();
     main_window_->update_welcome_message();
 }
@@ -170,8 +177,7 @@ void ViewManager::clear_plan_overlay() {
 }
 
 void ViewManager::update_scene_visibility() {
-    // Annotation items arrive with the annotator items; until then the scene holds only the
-    // background and the plan overlay, which belong to no layer.
+    relevio::update_scene_visibility(*context_->scene, context_->project_manager->layers);
 }
 
 bool ViewManager::should_show_welcome() const {
