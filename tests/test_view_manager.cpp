@@ -1,0 +1,119 @@
+#include "support/project_fixtures.h"
+#include "support/test_support.h"
+
+#include "annotator/annotation_item_factory.h"
+#include "annotator/annotation_models.h"
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/scripted_user_dialogs.h"
+#include "app/view_manager.h"
+#include "project/project_manager.h"
+
+#include <QDir>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+using namespace relevio;
+using namespace relevio::tests;
+
+class TestViewManager : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> window;
+    ViewManager* views = nullptr;
+    ProjectManager* project = nullptr;
+    QGraphicsScene* scene = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        install_user_dialogs(std::make_unique<ScriptedUserDialogs>());
+        window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        views = window->context->view_manager;
+        project = window->context->project_manager.get();
+        scene = window->context->scene;
+    }
+    void cleanup() { window.reset(); }
+
+    void background_sets_the_scene_rectangle_then_the_rebuild_widens_it() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scan.png"));
+        QImage image(2000, 1500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(path));
+        project->current_image_path = path;
+        views->display_background_image(ImageSource(path));
+        QCOMPARE(scene->sceneRect(), QRectF(0, 0, 2000, 1500));
+        auto* background = static_cast<QGraphicsPixmapItem*>(window->context->background_image_item);
+        QCOMPARE(background->zValue(), -100.0);
+        views->rebuild_scene_from_models();
+        QCOMPARE(scene->sceneRect(), QRectF(-50, -50, 2100, 1600));
+    }
+
+    void rebuild_makes_one_item_per_annotation_and_applies_adjustments() {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(QColor(200, 100, 0));
+        project->source_image = image;
+        project->annotations = {
+            AnnotationModel::create(Json{{"id", "p-1"}, {"start_pos", {10, 10}}, {"end_pos", {60, 40}}}),
+            ShapeModel::create(Json{{"position", {100, 100}}}),
+        };
+        window->set_image_adjustments({1.5, 1.0, false});
+        views->rebuild_scene_from_models();
+        QVERIFY(find_item_by_model_id(*scene, QStringLiteral("p-1")));
+        QVERIFY(find_item_by_model_id(*scene, project->annotations[1]->id()));
+        auto* background = static_cast<QGraphicsPixmapItem*>(window->context->background_image_item);
+        QCOMPARE(background->pixmap().toImage().pixelColor(0, 0), QColor(255, 150, 0));
+        QVERIFY(project->work_is_saved); // re-applying stored adjustments is not a change
+
+        window->set_image_adjustments({1.0, 1.0, true});
+        window->on_image_adjustment_changed();
+        const QColor gray = background->pixmap().toImage().pixelColor(0, 0);
+        QCOMPARE(gray.red(), gray.blue());
+        QVERIFY(!project->work_is_saved); // a change from the panel is
+    }
+
+    void pasted_image_replaces_the_background_in_memory() {
+        project->current_image_path = QStringLiteral("/ancien/plan.png");
+        QImage pasted(30, 20, QImage::Format_RGB32);
+        pasted.fill(Qt::blue);
+        views->load_new_image_into_project(pasted, {});
+        QVERIFY(project->current_image_path.isEmpty());
+        QCOMPARE(project->source_image.size(), QSize(30, 20));
+        const QStringList copies = QDir(project->temp_project_dir).entryList({QStringLiteral("pasted_image_*.png")});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first().size(), QStringLiteral("pasted_image_12345678.png").size());
+        QVERIFY(!project->work_is_saved);
+        QVERIFY(window->context->background_image_item);
+    }
+
+    void overlay_sits_between_background_and_annotations() {
+        QImage plan(50, 40, QImage::Format_ARGB32_Premultiplied);
+        plan.fill(Qt::black);
+        views->set_plan_overlay(plan, QPointF(-10, -20));
+        QGraphicsItem* overlay = window->context->plan_overlay_item;
+        QVERIFY(overlay);
+        QCOMPARE(overlay->zValue(), -98.0);
+        QCOMPARE(overlay->pos(), QPointF(-10, -20));
+        QCOMPARE(scene->sceneRect(), QRectF(-60, -70, 150, 140));
+        views->set_plan_overlay(QImage(), QPointF());
+        QVERIFY(!window->context->plan_overlay_item);
+        QVERIFY(scene->items().isEmpty());
+    }
+
+    void hidden_layers_hide_exactly_their_items() {
+        project->layers = Json::array({Json{{"id", "default"}, {"name", "Calque 1"}, {"visible", true}},
+                                       Json{{"id", "cache"}, {"name", "Caché"}, {"visible", false}}});
+        RecordPtr hidden = ShapeModel::create(Json{{"position", {0, 0}}, {"layer_id", "cache"}});
+        RecordPtr orphan = ShapeModel::create(Json{{"position", {0, 0}}, {"layer_id", "inconnu"}});
+        RecordPtr shown = ShapeModel::create(Json{{"position", {0, 0}}});
+        project->annotations = {hidden, orphan, shown};
+        views->rebuild_scene_from_models();
+        views->update_scene_visibility();
+        QVERIFY(!find_item_by_model_id(*scene, hidden->id())->isVisible());
+        QVERIFY(find_item_by_model_id(*scene, orphan->id())->isVisible());
+        QVERIFY(find_item_by_model_id(*scene, shown->id())->isVisible());
+    }
+};
+
+RELEVIO_TEST_MAIN(TestViewManager)
+#include "test_view_manager.moc"
