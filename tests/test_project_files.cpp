@@ -85,6 +85,10 @@ private Q_SLOTS:
         QCOMPARE(written["plan_objects"][0]["thickness"].get<double>(), 12.5);
         QCOMPARE(written["annotations"][9]["child_models"][1]["child_models"][0]["shape_type"].get<std::string>(),
                  std::string("croix"));
+        // The scene rebuild recolours the probe and the box linked to a positive sampling point,
+        // and that is what the file keeps.
+        QCOMPARE(written["annotations"][1]["color_hex"].get<std::string>(), std::string("#FF0000"));
+        QCOMPARE(written["annotations"][2]["color_hex"].get<std::string>(), std::string("#FF0000"));
         QVERIFY(dialogs->message_titles().isEmpty());
     }
 
