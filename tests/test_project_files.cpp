@@ -190,6 +190,18 @@ private Q_SLOTS:
         QCOMPARE(project->annotations.empty(), !opened); // a failed open leaves the project alone
     }
 
+    void absurdly_nested_records_are_refused_not_crashed_on() {
+        const int depth = 50000;
+        const QByteArray text = "{\"image_filename\": \"\", \"annotations\": [" +
+                                QByteArray("{\"child_models\": [").repeated(depth) + QByteArray("]}").repeated(depth) +
+                                "]}";
+        ZipWriter writer(path("deep.rvproj"));
+        writer.add_bytes(QStringLiteral("project.json"), text);
+        writer.commit();
+        QVERIFY(!project->validate_and_open_project(path("deep.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Erreur d'Ouverture"});
+    }
+
     void adjustments_are_clamped_like_the_sliders() {
         Json data = Json::object();
         data["image_filename"] = "";

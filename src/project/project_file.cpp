@@ -126,7 +126,43 @@ ParsedProject parse_project_body(const Json& data) {
     return parsed;
 }
 
+namespace {
+// Groups nest, but no real project comes near this depth; a forged file that nests deeper would
+// exhaust the stack in the recursive copies and readers of the records.
+constexpr int kMaxJsonNesting = 200;
+
+int max_nesting(const QByteArray& bytes) {
+    int depth = 0;
+    int deepest = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+} // namespace
+
 Json parse_json_text(const QByteArray& bytes) {
+    if (max_nesting(bytes) > kMaxJsonNesting) {
+        throw std::runtime_error("structure JSON trop profonde");
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
