@@ -245,12 +245,10 @@ RecordPtr create_annotation(RecordKind kind, const Json& values) {
     return Record::create(annotation_schema(kind), values);
 }
 
-std::optional<RecordKind> recognise_project_annotation(const Json& stored) {
-    if (!stored.is_object()) {
-        return std::nullopt;
-    }
-    // A probe also carries "linked_probe_ids" and "font_family", a ZPSO box "font_family":
-    // the order of these tests is what tells them apart.
+namespace {
+// A probe also carries "linked_probe_ids" and "font_family", a ZPSO box "font_family": the order of
+// these tests is what tells them apart. Both readers share it and differ only on zones.
+std::optional<RecordKind> kind_from_telling_member(const Json& stored) {
     static const std::array<std::pair<const char*, RecordKind>, 8> telling_members = {{
         {"probe_type", RecordKind::AnnotationModel},
         {"linked_probe_ids", RecordKind::ZPSOModel},
@@ -266,6 +264,17 @@ std::optional<RecordKind> recognise_project_annotation(const Json& stored) {
             return kind;
         }
     }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<RecordKind> recognise_project_annotation(const Json& stored) {
+    if (!stored.is_object()) {
+        return std::nullopt;
+    }
+    if (const std::optional<RecordKind> kind = kind_from_telling_member(stored)) {
+        return kind;
+    }
     if (stored.contains("points") && stored.contains("name")) {
         return RecordKind::ZoneModel;
     }
@@ -276,21 +285,12 @@ std::optional<RecordKind> recognise_clipboard_annotation(const Json& stored) {
     if (!stored.is_object()) {
         return std::nullopt;
     }
-    static const std::array<std::pair<const char*, RecordKind>, 9> telling_members = {{
-        {"probe_type", RecordKind::AnnotationModel},
-        {"linked_probe_ids", RecordKind::ZPSOModel},
-        {"font_family", RecordKind::TextModel},
-        {"image_b64", RecordKind::LogoModel},
-        {"entries", RecordKind::LegendModel},
-        {"child_models", RecordKind::GroupModel},
-        {"shape_mode", RecordKind::HighlightModel},
-        {"shape_type", RecordKind::ShapeModel},
-        {"name", RecordKind::ZoneModel},
-    }};
-    for (const auto& [member, kind] : telling_members) {
-        if (stored.contains(member)) {
-            return kind;
-        }
+    if (const std::optional<RecordKind> kind = kind_from_telling_member(stored)) {
+        return kind;
+    }
+    // A pasted zone needs only its name.
+    if (stored.contains("name")) {
+        return RecordKind::ZoneModel;
     }
     return std::nullopt;
 }

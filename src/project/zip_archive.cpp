@@ -193,6 +193,10 @@ void ZipWriter::add_file(const QString& entry_name, const QString& file_path, in
     if (!source) {
         fail(QStringLiteral("Impossible de lire %1 (%2)").arg(file_path, archive_error(archive_)));
     }
+    add_source(entry_name, source, level);
+}
+
+void ZipWriter::add_source(const QString& entry_name, zip_source* source, int level) {
     const zip_int64_t index = zip_file_add(archive_, entry_name.toUtf8().constData(), source,
                                            ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -209,13 +213,7 @@ void ZipWriter::add_bytes(const QString& entry_name, const QByteArray& bytes, in
     if (!source) {
         fail(QStringLiteral("Impossible d'ajouter %1 (%2)").arg(entry_name, archive_error(archive_)));
     }
-    const zip_int64_t index = zip_file_add(archive_, entry_name.toUtf8().constData(), source,
-                                           ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        fail(QStringLiteral("Impossible d'ajouter %1 (%2)").arg(entry_name, archive_error(archive_)));
-    }
-    set_deflate(index, level);
+    add_source(entry_name, source, level);
 }
 
 void ZipWriter::commit() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct zip;
+struct zip_source;
 
 namespace relevio {
 
@@ -56,6 +57,8 @@ public:
 
 private:
     void set_deflate(long long index, int level);
+    // Adds the entry; the archive takes the source, which is freed here if the entry is refused.
+    void add_source(const QString& entry_name, zip_source* source, int level);
 
     zip* archive_ = nullptr;
     QString path_;
