@@ -28,6 +28,8 @@ RecordList top_level_probes(const BaseTool& tool) {
     return probes;
 }
 
-Json point_json(QPointF point) { return Json::array({point.x(), point.y()}); }
+Json point_json(QPointF point) {
+    return Json::array({point.x(), point.y()});
+}
 
 } // namespace relevio

@@ -22,11 +22,16 @@ Json point_list(const QList<QPointF>& points) {
 }
 } // namespace
 
-CreateHighlightTool::CreateHighlightTool(MainWindow* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
+CreateHighlightTool::CreateHighlightTool(MainWindow* owner, ToolManager& manager)
+    : BaseTool(owner), manager_(manager) {}
 
-QString CreateHighlightTool::mode() const { return manager_.styles().highlight_shape_mode; }
+QString CreateHighlightTool::mode() const {
+    return manager_.styles().highlight_shape_mode;
+}
 
-bool CreateHighlightTool::is_polygon_mode() const { return mode() == QLatin1String("polygon"); }
+bool CreateHighlightTool::is_polygon_mode() const {
+    return mode() == QLatin1String("polygon");
+}
 
 void CreateHighlightTool::activate() {
     set_no_drag_mode();
@@ -106,7 +111,8 @@ void CreateHighlightTool::update_preview() {
     if (points_.size() < 2 || !target) {
         return;
     }
-    const Json values = manager_.hooks().highlight_values ? manager_.hooks().highlight_values() : Json::object();
+    const Json values =
+        manager_.hooks().highlight_values ? manager_.hooks().highlight_values() : Json::object();
     Json fields = values.is_object() ? values : Json::object();
     fields["id"] = PREVIEW_ID;
     fields["points"] = point_list(points_);
@@ -136,7 +142,8 @@ void CreateHighlightTool::finish() {
             stored = points_;
         }
     }
-    const Json values = manager_.hooks().highlight_values ? manager_.hooks().highlight_values() : Json::object();
+    const Json values =
+        manager_.hooks().highlight_values ? manager_.hooks().highlight_values() : Json::object();
     Json fields = Json::object();
     fields["id"] = Record::new_id().toStdString();
     fields["points"] = point_list(stored);

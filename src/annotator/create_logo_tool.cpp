@@ -14,17 +14,21 @@ namespace relevio {
 CreateLogoTool::CreateLogoTool(MainWindow* owner, QString preloaded_image_b64)
     : BaseTool(owner), preloaded_image_b64_(std::move(preloaded_image_b64)) {}
 
-void CreateLogoTool::activate() { set_no_drag_mode(); }
+void CreateLogoTool::activate() {
+    set_no_drag_mode();
+}
 
 QString CreateLogoTool::ask_for_image() const {
-    const QString path = user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Choisir un logo"),
-                                                           QDir::currentPath(), QStringLiteral("Images (*.png)"));
+    const QString path =
+        user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Choisir un logo"),
+                                          QDir::currentPath(), QStringLiteral("Images (*.png)"));
     if (path.isEmpty()) {
         return {};
     }
     auto loaded = load_logo_image_b64(path);
     if (const auto* failure = std::get_if<LogoLoadError>(&loaded)) {
-        QTextStream(stdout) << QStringLiteral("Erreur de chargement du logo : %1").arg(failure->message) << Qt::endl;
+        QTextStream(stdout) << QStringLiteral("Erreur de chargement du logo : %1").arg(failure->message)
+                            << Qt::endl;
         return {};
     }
     return std::get<QString>(loaded);

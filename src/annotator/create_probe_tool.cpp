@@ -20,7 +20,9 @@ namespace relevio {
 CreateProbeTool::CreateProbeTool(MainWindow* owner, const QString& probe_type, ToolManager& manager)
     : BaseTool(owner), probe_type_(probe_type), manager_(manager) {}
 
-bool CreateProbeTool::is_sampling_point() const { return probe_type_ == QLatin1String("prelevement"); }
+bool CreateProbeTool::is_sampling_point() const {
+    return probe_type_ == QLatin1String("prelevement");
+}
 
 void CreateProbeTool::activate() {
     reset();
@@ -98,9 +100,9 @@ void CreateProbeTool::create_linked_probe(QPointF position) {
         return probe->text("probe_type") == QLatin1String("prelevement");
     });
     if (!has_sampling_point) {
-        user_dialogs().show_message(UserDialogs::MessageKind::Information, dialog_parent(),
-                                    QStringLiteral("Action Impossible"),
-                                    QStringLiteral("Veuillez créer au moins un prélèvement avant de créer un SV ou SD."));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Information, dialog_parent(), QStringLiteral("Action Impossible"),
+            QStringLiteral("Veuillez créer au moins un prélèvement avant de créer un SV ou SD."));
         return;
     }
     SVSDRelationDialog dialog(probes, dialog_parent());
@@ -117,8 +119,9 @@ void CreateProbeTool::create_linked_probe(QPointF position) {
         numbers << probe->text("number");
         ids << probe->id();
     }
-    std::stable_sort(numbers.begin(), numbers.end(),
-                     [](const QString& a, const QString& b) { return natural_sort_key(a) < natural_sort_key(b); });
+    std::stable_sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) {
+        return natural_sort_key(a) < natural_sort_key(b);
+    });
     const QString number = probe_type_.toUpper() + QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
     Json linked_ids = Json::array();
     for (const QString& id : ids) {

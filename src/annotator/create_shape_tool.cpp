@@ -9,9 +9,12 @@
 
 namespace relevio {
 
-CreateShapeTool::CreateShapeTool(MainWindow* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
+CreateShapeTool::CreateShapeTool(MainWindow* owner, ToolManager& manager)
+    : BaseTool(owner), manager_(manager) {}
 
-void CreateShapeTool::activate() { set_no_drag_mode(); }
+void CreateShapeTool::activate() {
+    set_no_drag_mode();
+}
 
 void CreateShapeTool::on_release(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {

@@ -20,8 +20,9 @@ void CreateTextTool::on_release(QMouseEvent* event) {
         return;
     }
     const QPointF position = scene_pos(event);
-    const std::optional<QString> text = user_dialogs().get_text(dialog_parent(), QStringLiteral("Ajouter du Texte"),
-                                                                QStringLiteral("Texte :"), QStringLiteral("Nouveau Texte"));
+    const std::optional<QString> text =
+        user_dialogs().get_text(dialog_parent(), QStringLiteral("Ajouter du Texte"),
+                                QStringLiteral("Texte :"), QStringLiteral("Nouveau Texte"));
     if (!text || text->isEmpty()) {
         return;
     }

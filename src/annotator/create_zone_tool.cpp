@@ -19,7 +19,8 @@ QGraphicsItem* zone_preview(BasePolygonTool& tool, const QList<QPointF>& points)
     for (const QPointF& point : points) {
         pairs.push_back(point_json(point));
     }
-    auto* item = new ZoneItem(ZoneModel::create({{"id", CreateZoneTool::PREVIEW_ID}, {"points", pairs}}), true);
+    auto* item =
+        new ZoneItem(ZoneModel::create({{"id", CreateZoneTool::PREVIEW_ID}, {"points", pairs}}), true);
     target->addItem(item);
     return item;
 }
@@ -27,10 +28,13 @@ QGraphicsItem* zone_preview(BasePolygonTool& tool, const QList<QPointF>& points)
 PolygonToolOptions zone_options() {
     PolygonToolOptions options;
     options.model_class = &ZoneModel::schema();
-    options.prompt = PolygonPrompt{QStringLiteral("Nom de la Zone"), QStringLiteral("Entrez le nom de la zone/pièce :"), QString()};
+    options.prompt = PolygonPrompt{QStringLiteral("Nom de la Zone"),
+                                   QStringLiteral("Entrez le nom de la zone/pièce :"), QString()};
     options.min_vertices = 3;
     options.preview_factory = &zone_preview;
-    options.command_executor = [](BasePolygonTool& tool, const RecordPtr& record) { add_new_record(tool, record, nullptr); };
+    options.command_executor = [](BasePolygonTool& tool, const RecordPtr& record) {
+        add_new_record(tool, record, nullptr);
+    };
     return options;
 }
 

@@ -11,7 +11,8 @@
 
 namespace relevio {
 
-CreateZPSOTool::CreateZPSOTool(MainWindow* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
+CreateZPSOTool::CreateZPSOTool(MainWindow* owner, ToolManager& manager)
+    : BaseTool(owner), manager_(manager) {}
 
 void CreateZPSOTool::activate() {
     create_zpso();
@@ -34,7 +35,8 @@ void CreateZPSOTool::create_zpso() {
     }
     const RecordList chosen = dialog.get_selected_probes();
     if (chosen.empty()) {
-        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Aucune Sélection"),
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
+                                    QStringLiteral("Aucune Sélection"),
                                     QStringLiteral("Aucun sondage n'a été coché."));
         return;
     }
@@ -46,19 +48,22 @@ void CreateZPSOTool::create_zpso() {
         linked_ids.push_back(probe->id().toStdString());
         sum += probe->point("start_pos");
     }
-    std::stable_sort(numbers.begin(), numbers.end(),
-                     [](const QString& a, const QString& b) { return natural_sort_key(a) < natural_sort_key(b); });
+    std::stable_sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) {
+        return natural_sort_key(a) < natural_sort_key(b);
+    });
     const QPointF mean = sum / static_cast<double>(chosen.size());
     const QPointF box(mean.x() + BOX_OFFSET, mean.y() + BOX_OFFSET);
     const QPointF line_end(mean.x() + LINE_END_OFFSET_X, mean.y() + BOX_OFFSET);
-    const QString layer = manager_.hooks().active_layer_id ? manager_.hooks().active_layer_id() : QStringLiteral("default");
-    const RecordPtr record = ZPSOModel::create({{"id", Record::new_id().toStdString()},
-                                                {"layer_id", layer.toStdString()},
-                                                {"position", point_json(box)},
-                                                {"text", (QStringLiteral("ZPSO: ") + numbers.join(QStringLiteral(", "))).toStdString()},
-                                                {"linked_probe_ids", linked_ids},
-                                                {"start_pos", point_json(box)},
-                                                {"end_pos", point_json(line_end)}});
+    const QString layer =
+        manager_.hooks().active_layer_id ? manager_.hooks().active_layer_id() : QStringLiteral("default");
+    const RecordPtr record = ZPSOModel::create(
+        {{"id", Record::new_id().toStdString()},
+         {"layer_id", layer.toStdString()},
+         {"position", point_json(box)},
+         {"text", (QStringLiteral("ZPSO: ") + numbers.join(QStringLiteral(", "))).toStdString()},
+         {"linked_probe_ids", linked_ids},
+         {"start_pos", point_json(box)},
+         {"end_pos", point_json(line_end)}});
     add_new_record(*this, record, &manager_.styles());
 }
 

@@ -12,9 +12,13 @@ namespace relevio {
 
 CropTool::CropTool(MainWindow* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
 
-void CropTool::activate() { reset(); }
+void CropTool::activate() {
+    reset();
+}
 
-void CropTool::deactivate() { reset(); }
+void CropTool::deactivate() {
+    reset();
+}
 
 void CropTool::reset() {
     preview_.clear();
@@ -59,9 +63,11 @@ void CropTool::on_release(QMouseEvent* event) {
         reset();
         return;
     }
-    const bool confirmed = ask_yes_no(dialog_parent(), QStringLiteral("Confirmer le rognage"),
-                                      QStringLiteral("Rogner l'image selon cette sélection ?"), QStringLiteral("no"),
-                                      QStringLiteral("Les annotations hors de la zone seront perdues. Cette action est annulable (Ctrl+Z)."));
+    const bool confirmed = ask_yes_no(
+        dialog_parent(), QStringLiteral("Confirmer le rognage"),
+        QStringLiteral("Rogner l'image selon cette sélection ?"), QStringLiteral("no"),
+        QStringLiteral(
+            "Les annotations hors de la zone seront perdues. Cette action est annulable (Ctrl+Z)."));
     if (confirmed && manager_.hooks().crop) {
         manager_.hooks().crop(rect);
     }

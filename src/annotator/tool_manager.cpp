@@ -22,7 +22,9 @@ namespace relevio {
 ToolManager::ToolManager(MainWindow* main_window, AnnotatorStyles& styles)
     : main_window_(main_window), styles_(styles) {
     install_default_hooks();
-    auto add = [this](const char* id, std::unique_ptr<BaseTool> tool) { tools_.emplace_back(QString::fromLatin1(id), std::move(tool)); };
+    auto add = [this](const char* id, std::unique_ptr<BaseTool> tool) {
+        tools_.emplace_back(QString::fromLatin1(id), std::move(tool));
+    };
     add("tool_edit", nullptr);
     add("tool_prelevement", std::make_unique<CreateProbeTool>(main_window, "prelevement", *this));
     add("tool_sv", std::make_unique<CreateProbeTool>(main_window, "sv", *this));

@@ -3,7 +3,8 @@
 namespace relevio {
 
 ZPSODialog::ZPSODialog(const RecordList& probe_models, QWidget* parent)
-    : ProbeSelectionDialog({QStringLiteral("Créer une Zone à Similitude d'Ouvrage (ZPSO)"), QStringLiteral("Sélection ZPSO"),
+    : ProbeSelectionDialog({QStringLiteral("Créer une Zone à Similitude d'Ouvrage (ZPSO)"),
+                            QStringLiteral("Sélection ZPSO"),
                             QStringLiteral("Sélectionnez les sondages à inclure dans la ZPSO :")},
                            probe_models, parent) {}
 
