@@ -1,6 +1,8 @@
 #include "app/app_context.h"
 
+#include "annotator/annotator_styles.h"
 #include "annotator/text_item.h"
+#include "annotator/tool_manager.h"
 #include "app/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
@@ -20,6 +22,8 @@ AppContext::AppContext(MainWindow* main_window)
     : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
       project_manager(std::make_unique<ProjectManager>(main_window)),
       layer_service(std::make_unique<LayerService>(*project_manager)), scene(new QGraphicsScene(main_window)),
+      annotator_styles(std::make_unique<AnnotatorStyles>()),
+      tool_manager(std::make_unique<ToolManager>(main_window, *annotator_styles)),
       autosave_manager(new AutosaveManager(this, main_window)) {
     HistoryHooks hooks;
     hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };

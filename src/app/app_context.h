@@ -16,6 +16,8 @@ class MainActionHandler;
 class LayerService;
 class AutosaveManager;
 class ViewManager;
+class AnnotatorStyles;
+class ToolManager;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
@@ -38,6 +40,9 @@ public:
     std::unique_ptr<ProjectManager> project_manager;
     std::unique_ptr<LayerService> layer_service;
     QGraphicsScene* scene; // owned by the main window
+    // The annotator tab's last-used styles, made before the tools that read them.
+    std::unique_ptr<AnnotatorStyles> annotator_styles;
+    std::unique_ptr<ToolManager> tool_manager;
     AutosaveManager* autosave_manager; // a child of the context; its timer belongs to the window
     std::unique_ptr<HistoryManager> history_manager;
     std::unique_ptr<HistoryService> history_service;

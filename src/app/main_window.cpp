@@ -9,7 +9,12 @@
 #include "app/user_dialogs.h"
 #include "app/resources.h"
 #include "app/theme.h"
+#include "annotator/annotator_tab.h"
+#include "annotator/tool_manager.h"
+#include "annotator/update_properties_command.h"
 #include "app/ui_builder.h"
+#include "core/base_tool.h"
+#include "core/history_service.h"
 #include "app/view_manager.h"
 #include "project/autosave_manager.h"
 #include "core/interactive_graphics_view.h"
@@ -25,6 +30,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QShortcutEvent>
 #include <QSettings>
 #include <QStackedWidget>
@@ -58,6 +64,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     builder->setup_status_bar();
     setup_unified_undo();
     connect_project_actions();
+    connect_annotator_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     canvas_view->set_image_drop_handler([this](const QImage& image) {
         load_new_image_into_project(image, context->project_manager->annotations);
@@ -94,6 +101,50 @@ void MainWindow::connect_project_actions() {
         action->setEnabled(true);
         connect(action, &QAction::triggered, project, [project, command = command] { (project->*command)(); });
     }
+}
+
+void MainWindow::connect_annotator_actions() {
+    AnnotatorTab* tab = annotator_tab_widget;
+    connect(delete_action, &QAction::triggered, tab, &AnnotatorTab::delete_selected_items);
+    connect(group_action, &QAction::triggered, tab, &AnnotatorTab::group_selection);
+    connect(ungroup_action, &QAction::triggered, tab, &AnnotatorTab::ungroup_selection);
+    // The menu's crop entry activates the tool without checking its palette button.
+    QAction* crop = actions.value(QStringLiteral("tool_crop"));
+    crop->setEnabled(true);
+    connect(crop, &QAction::triggered, this, [this] {
+        context->tool_manager->activate_tool(QStringLiteral("tool_crop"));
+    });
+    connect(canvas_view, &QWidget::customContextMenuRequested, this, &MainWindow::on_canvas_context_menu_requested);
+}
+
+void MainWindow::on_canvas_context_menu_requested(const QPoint& viewport_pos) {
+    const std::optional<QString> tool = context->tool_manager->get_active_tool_id();
+    if (tool && *tool == QLatin1String("tool_edit") && !context->scene->selectedItems().isEmpty()) {
+        show_canvas_context_menu(viewport_pos);
+    }
+}
+
+void MainWindow::show_canvas_context_menu(const QPoint& viewport_pos) {
+    const QList<QGraphicsItem*> selected = context->scene->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    QMenu menu(this);
+    QMenu* layers_menu = menu.addMenu(QStringLiteral("Déplacer vers le calque"));
+    for (const Json& layer : context->project_manager->layers) {
+        const QString id = QString::fromStdString(layer.value("id", std::string()));
+        QAction* entry = layers_menu->addAction(QString::fromStdString(layer.value("name", std::string())));
+        connect(entry, &QAction::triggered, this, [this, id] {
+            const QList<QGraphicsItem*> items = context->scene->selectedItems();
+            Json change = Json::object();
+            change["layer_id"] = id.toStdString();
+            const std::vector<QGraphicsItem*> targets(items.begin(), items.end());
+            context->history_service->execute(std::make_unique<UpdatePropertiesCommand>(
+                *context, targets, std::vector<Json>(targets.size(), change)));
+            update_scene_visibility();
+        });
+    }
+    menu.exec(canvas_view->viewport()->mapToGlobal(viewport_pos));
 }
 
 ImageAdjustments MainWindow::image_adjustments() const {
@@ -276,9 +327,14 @@ void MainWindow::on_tab_changed(int index) {
     if (view_stack && index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
-    // The annotator scene is rebuilt from the records whenever its tab is shown.
+    // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
+    // fills the tools dock; the plan tab brings its own palette.
     if (index == ANNOTATOR_TAB_INDEX) {
         rebuild_scene_from_models();
+        annotator_tab_widget->connect_scene_selection();
+        tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
+    } else {
+        tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();
 }
@@ -336,6 +392,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             action->trigger(); // a disabled action ignores it, but the key is still consumed
             event->accept();
             return;
+        }
+    }
+    // Keys no shortcut took go to the current tab's active tool; the plan tab has none yet.
+    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        if (BaseTool* tool = context->tool_manager->get_active_tool()) {
+            event->ignore();
+            tool->on_key_press(event);
+            if (event->isAccepted()) {
+                return;
+            }
         }
     }
     QMainWindow::keyPressEvent(event);

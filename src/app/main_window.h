@@ -20,6 +20,7 @@ class QTabWidget;
 namespace relevio {
 
 class AppContext;
+class AnnotatorTab;
 class HistoryManager;
 class InteractiveGraphicsView;
 class UnifiedUndo;
@@ -45,6 +46,7 @@ public:
     InteractiveGraphicsView* canvas_view = nullptr;
     QWidget* plan_drawer_tab_widget = nullptr;
     QWidget* image_adj_panel = nullptr;
+    AnnotatorTab* annotator_tab_widget = nullptr;
     ToolsDockWidget* tools_dock = nullptr;
     PropertiesDockWidget* properties_dock = nullptr;
     QDockWidget* adjustment_dock = nullptr;
@@ -90,6 +92,8 @@ public:
     void update_welcome_message();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     void on_image_adjustment_changed();
+    // The canvas menu of the annotator selection: "Déplacer vers le calque".
+    void show_canvas_context_menu(const QPoint& viewport_pos);
 
     void update_window_title();
 
@@ -120,6 +124,8 @@ protected:
 private:
     void setup_unified_undo();
     void connect_project_actions();
+    void connect_annotator_actions();
+    void on_canvas_context_menu_requested(const QPoint& viewport_pos);
 
     bool headless_ = false;
 

@@ -1,5 +1,7 @@
 #include "app/ui_builder.h"
 
+#include "annotator/annotator_tab.h"
+#include "annotator/tool_manager.h"
 #include "app/app_context.h"
 #include "app/app_settings_manager.h"
 #include "app/dock_widgets.h"
@@ -63,6 +65,13 @@ void UIBuilder::build_central_area() {
 }
 
 void UIBuilder::build_panels() {
+    AppContext* context = window_->context;
+    window_->canvas_view->set_tool_manager(context->tool_manager.get());
+    window_->annotator_tab_widget =
+        new AnnotatorTab(context, context->tool_manager.get(), context->annotator_styles.get());
+    context->tool_manager->hooks().activate_default_tool = [tab = window_->annotator_tab_widget] {
+        tab->activate_default_tool();
+    };
     window_->image_adj_panel = new QWidget;
     window_->image_adj_panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
 }

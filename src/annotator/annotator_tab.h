@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/json.h"
+#include "core/record.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QButtonGroup;
+class QColor;
+class QGraphicsItem;
+class QToolButton;
+class QWidget;
+
+namespace relevio {
+
+class AppContext;
+class AnnotatorStyles;
+class AnnotatorTabEventHandler;
+class HistoryService;
+class MainWindow;
+class PanelContract;
+class ToolManager;
+
+// The annotator's controller: its tool palette, its default tool, the mirrored scene selection,
+// the last-used styles and the routing of panel edits into commands. The canvas itself is the
+// main window's view.
+class AnnotatorTab : public QObject {
+    Q_OBJECT
+public:
+    AnnotatorTab(AppContext* context, ToolManager* tool_manager, AnnotatorStyles* styles);
+    ~AnnotatorTab() override;
+
+    AppContext* context;
+    MainWindow* main_window;
+    QList<QGraphicsItem*> selection;
+    HistoryService* history;
+    ToolManager* tool_manager;
+    AnnotatorStyles* styles;
+    QMap<QString, bool> section_states;
+    QWidget* left_toolbar_content = nullptr;
+    QButtonGroup* tool_button_group = nullptr;
+    QMap<QString, QToolButton*> tool_buttons;
+    // The properties manager's current panel; none until the panels exist.
+    std::function<PanelContract*()> current_panel_provider;
+
+    QWidget* get_tools_widget() const { return left_toolbar_content; }
+    void activate_default_tool();
+    QString default_tool_id() const;
+    // The id of the checked palette button, empty when none is checked.
+    QString checked_tool_id() const;
+    void on_tool_button_clicked(const QString& tool_id);
+    void on_selection_changed_slot();
+    void on_selection_changed(const QList<QGraphicsItem*>& new_selection);
+    void on_property_changed();
+    void on_property_value_changed(const QString& key, const Json& value);
+    void on_scale_slider_released(double factor);
+    void change_selected_color(const QColor* predefined = nullptr);
+    void change_text_extra_color(const QString& name);
+    void group_selection();
+    void ungroup_selection();
+    void delete_selected_items();
+    void on_replace_logo_image();
+    void on_highlight_shape_change(const QString& mode);
+    Json get_last_shape_settings();
+    QGraphicsItem* find_item_by_model_id(const QString& id) const;
+    void update_font_list();
+    void update_tool_icons();
+    void mark_as_unsaved();
+    // Connects the scene's selection signal, dropping an earlier connection first.
+    void connect_scene_selection();
+
+Q_SIGNALS:
+    void selection_or_tool_changed();
+    // The cached system fonts, for the panels that offer a font choice.
+    void font_list_available(const QStringList& families);
+
+private:
+    void build_palette();
+    QToolButton* make_tool_button(const QString& tool_id);
+    void store_section_state(const QString& section_id, bool expanded);
+
+    std::unique_ptr<AnnotatorTabEventHandler> event_handler_;
+    QMetaObject::Connection selection_connection_;
+};
+
+} // namespace relevio

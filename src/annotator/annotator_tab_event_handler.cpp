@@ -1,0 +1,308 @@
+#include "annotator/annotator_tab_event_handler.h"
+
+#include "annotator/annotation_item_protocol.h"
+#include "annotator/annotation_models.h"
+#include "annotator/annotator_styles.h"
+#include "annotator/annotator_tab.h"
+#include "annotator/delete_items_command.h"
+#include "annotator/group_command.h"
+#include "annotator/group_item.h"
+#include "annotator/logo_item.h"
+#include "annotator/logo_image_loader.h"
+#include "annotator/ungroup_command.h"
+#include "annotator/update_properties_command.h"
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "core/history_service.h"
+#include "panels/panel_contract.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+
+namespace relevio {
+
+namespace {
+
+const Record* record_of(QGraphicsItem* item) {
+    AnnotationItemProtocol* protocol = as_annotation_item(item);
+    return protocol && protocol->model() ? protocol->model().get() : nullptr;
+}
+
+std::vector<QGraphicsItem*> to_vector(const QList<QGraphicsItem*>& items) {
+    return std::vector<QGraphicsItem*>(items.begin(), items.end());
+}
+
+QString color_text(const QColor& color) { return color.name(QColor::HexRgb).toLower(); }
+
+} // namespace
+
+AnnotatorTabEventHandler::AnnotatorTabEventHandler(AnnotatorTab* tab) : tab_(tab) {}
+
+PanelContract* AnnotatorTabEventHandler::current_panel() const {
+    return tab_->current_panel_provider ? tab_->current_panel_provider() : nullptr;
+}
+
+Json* AnnotatorTabEventHandler::style_for_panel(const PanelContract* panel) const {
+    if (!panel) {
+        return nullptr;
+    }
+    switch (panel->style()) {
+    case PanelStyle::Probe:
+        return &tab_->styles->last_used_probe_style;
+    case PanelStyle::Shape:
+        return &tab_->styles->last_used_shape_style;
+    case PanelStyle::None:
+        break;
+    }
+    return nullptr;
+}
+
+Json* AnnotatorTabEventHandler::style_for_record(const Record& record) const {
+    if (AnnotationModel::is(record)) {
+        return &tab_->styles->last_used_probe_style;
+    }
+    if (ShapeModel::is(record)) {
+        return &tab_->styles->last_used_shape_style;
+    }
+    return nullptr;
+}
+
+void AnnotatorTabEventHandler::execute_update(const std::vector<QGraphicsItem*>& items,
+                                              const std::vector<Json>& changes) {
+    tab_->history->execute(std::make_unique<UpdatePropertiesCommand>(*tab_->context, items, changes));
+}
+
+void AnnotatorTabEventHandler::on_selection_changed(const QList<QGraphicsItem*>& selection) {
+    if (selection == tab_->selection) {
+        return;
+    }
+    tab_->selection = selection;
+    MainWindow* window = tab_->main_window;
+    if (window->group_action) {
+        window->group_action->setEnabled(selection.size() > 1);
+    }
+    if (window->ungroup_action) {
+        window->ungroup_action->setEnabled(selection.size() == 1 && dynamic_cast<GroupItem*>(selection.first()));
+    }
+    Q_EMIT tab_->selection_or_tool_changed();
+    window->update_undo_redo_actions();
+}
+
+void AnnotatorTabEventHandler::on_property_changed() {
+    PanelContract* panel = current_panel();
+    if (!panel) {
+        return;
+    }
+    const QList<QGraphicsItem*>& selection = tab_->selection;
+    if (selection.isEmpty()) {
+        Json* style = style_for_panel(panel);
+        if (style && panel->has_get_changes()) {
+            const Json changes = panel->get_changes(nullptr);
+            AnnotatorStyles::record_into(*style, changes);
+            if (!changes.empty() && panel->has_update_for_tool()) {
+                panel->update_for_tool(*style);
+            }
+        }
+        return;
+    }
+    if (panel->is_bulk_panel()) {
+        const Json changes = panel->get_bulk_changes();
+        if (!changes.empty()) {
+            const std::vector<QGraphicsItem*> items = to_vector(selection);
+            execute_update(items, std::vector<Json>(items.size(), changes));
+            Q_EMIT tab_->selection_or_tool_changed();
+        }
+        return;
+    }
+    if (selection.size() == 1 && panel->has_get_changes()) {
+        const Record* record = record_of(selection.first());
+        if (!record) {
+            return;
+        }
+        const Json changes = panel->get_changes(record);
+        if (changes.empty()) {
+            return;
+        }
+        execute_update({selection.first()}, {changes});
+        if (Json* style = style_for_record(*record)) {
+            AnnotatorStyles::record_into(*style, changes);
+        }
+        Q_EMIT tab_->selection_or_tool_changed();
+    }
+}
+
+void AnnotatorTabEventHandler::on_property_value_changed(const QString& key, const Json& value) {
+    PanelContract* panel = current_panel();
+    if (!panel) {
+        return;
+    }
+    const std::string field = key.toStdString();
+    if (tab_->selection.isEmpty()) {
+        if (Json* style = style_for_panel(panel)) {
+            AnnotatorStyles::record_value(*style, field, value);
+            if (panel->has_update_for_tool()) {
+                panel->update_for_tool(*style);
+            }
+        }
+        return;
+    }
+    std::vector<QGraphicsItem*> items;
+    const Record* first = nullptr;
+    for (QGraphicsItem* item : tab_->selection) {
+        const Record* record = record_of(item);
+        if (record && record->has_field(field)) {
+            items.push_back(item);
+            first = first ? first : record;
+        }
+    }
+    if (items.empty()) {
+        return;
+    }
+    Json change = Json::object();
+    change[field] = value;
+    execute_update(items, std::vector<Json>(items.size(), change));
+    Q_EMIT tab_->selection_or_tool_changed();
+    if (Json* style = style_for_record(*first)) {
+        AnnotatorStyles::record_value(*style, field, value);
+    }
+}
+
+void AnnotatorTabEventHandler::on_scale_slider_released(double factor) {
+    const QList<QGraphicsItem*>& selection = tab_->selection;
+    if (selection.isEmpty()) {
+        return;
+    }
+    QRectF bounds;
+    for (QGraphicsItem* item : selection) {
+        bounds = bounds.isNull() ? item->sceneBoundingRect() : bounds.united(item->sceneBoundingRect());
+    }
+    (void)factor; // SCALE-PENDING: the scale command lands with the move and scale commands
+    (void)bounds;
+}
+
+void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {
+    PanelContract* panel = current_panel();
+    const QList<QGraphicsItem*>& selection = tab_->selection;
+    auto obtain = [&](const QString& current) -> QColor {
+        if (predefined) {
+            return *predefined;
+        }
+        return user_dialogs().get_color(QColor(current), tab_->main_window, QString());
+    };
+    if (selection.isEmpty()) {
+        Json* style = style_for_panel(panel);
+        if (!style) {
+            return;
+        }
+        const Json current = style->value("color_hex", Json("#ffffff"));
+        const QColor color = obtain(QString::fromStdString(current.is_string() ? current.get<std::string>() : "#ffffff"));
+        if (!color.isValid()) {
+            return;
+        }
+        (*style)["color_hex"] = color_text(color).toStdString();
+        if (panel->has_update_for_tool()) {
+            panel->update_for_tool(*style);
+        }
+        if (panel->has_set_current_color()) {
+            panel->set_current_color(color);
+        }
+        return;
+    }
+    const Record* first = record_of(selection.first());
+    const QString current =
+        first && first->has_field("color_hex") ? first->text("color_hex") : QStringLiteral("#ffffff");
+    const QColor color = obtain(current);
+    if (!color.isValid() || color_text(color) == current.toLower()) {
+        return;
+    }
+    Json change = Json::object();
+    change["color_hex"] = color_text(color).toStdString();
+    const std::vector<QGraphicsItem*> items = to_vector(selection);
+    execute_update(items, std::vector<Json>(items.size(), change));
+    Q_EMIT tab_->selection_or_tool_changed();
+    if (first) {
+        if (Json* style = style_for_record(*first)) {
+            AnnotatorStyles::record_value(*style, "color_hex", change["color_hex"]);
+            if (panel && panel->style() == PanelStyle::Probe && panel->has_set_current_color()) {
+                panel->set_current_color(color);
+            }
+        }
+    }
+}
+
+void AnnotatorTabEventHandler::change_text_extra_color(const QString& name) {
+    const QList<QGraphicsItem*>& selection = tab_->selection;
+    if (selection.isEmpty()) {
+        return;
+    }
+    const Record* record = record_of(selection.first());
+    if (!record || !TextModel::is(*record)) {
+        return;
+    }
+    const std::string field = (name + QStringLiteral("_color")).toStdString();
+    const QString current = record->has_field(field) ? record->text(field) : QStringLiteral("#FFFFFF");
+    const QColor color = user_dialogs().get_color(QColor(current), tab_->main_window,
+                                                  QStringLiteral("Choisir la couleur de %1").arg(name));
+    if (!color.isValid() || color_text(color) == current.toLower()) {
+        return;
+    }
+    Json change = Json::object();
+    change[field] = color_text(color).toStdString();
+    execute_update({selection.first()}, {change});
+    Q_EMIT tab_->selection_or_tool_changed();
+}
+
+void AnnotatorTabEventHandler::group_selection() {
+    const QList<QGraphicsItem*> selected = tab_->context->scene->selectedItems();
+    if (selected.size() <= 1) {
+        return;
+    }
+    auto command = std::make_unique<GroupCommand>(*tab_->context, to_vector(selected));
+    // Nothing is grouped (ZPSO boxes stay out) when fewer than two items remain: no history entry.
+    if (command->has_effect()) {
+        tab_->history->execute(std::move(command));
+    }
+}
+
+void AnnotatorTabEventHandler::ungroup_selection() {
+    const QList<QGraphicsItem*> selected = tab_->context->scene->selectedItems();
+    if (selected.size() == 1 && dynamic_cast<GroupItem*>(selected.first())) {
+        auto command = std::make_unique<UngroupCommand>(*tab_->context, selected.first());
+        if (command->has_effect()) {
+            tab_->history->execute(std::move(command));
+        }
+    }
+}
+
+void AnnotatorTabEventHandler::delete_selected_items() {
+    const QList<QGraphicsItem*> selected = tab_->context->scene->selectedItems();
+    if (!selected.isEmpty()) {
+        tab_->history->execute(std::make_unique<DeleteItemsCommand>(*tab_->context, to_vector(selected)));
+    }
+}
+
+void AnnotatorTabEventHandler::on_replace_logo_image() {
+    const QList<QGraphicsItem*>& selection = tab_->selection;
+    if (selection.isEmpty() || !dynamic_cast<LogoItem*>(selection.first())) {
+        return;
+    }
+    const QString path = user_dialogs().get_open_file_name(tab_->main_window, QStringLiteral("Choisir un nouveau logo"),
+                                                           QDir::currentPath(), QStringLiteral("Images (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::variant<QString, LogoLoadError> loaded = load_logo_image_b64(path);
+    if (const LogoLoadError* error = std::get_if<LogoLoadError>(&loaded)) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Critical, tab_->main_window, QStringLiteral("Erreur"),
+                                    QStringLiteral("Impossible de charger le nouveau logo.\n%1").arg(error->message));
+        return;
+    }
+    Json change = Json::object();
+    change["image_b64"] = std::get<QString>(loaded).toStdString();
+    execute_update({selection.first()}, {change});
+}
+
+} // namespace relevio

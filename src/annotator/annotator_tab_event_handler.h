@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/json.h"
+#include "core/record.h"
+
+#include <QList>
+#include <vector>
+
+class QColor;
+class QGraphicsItem;
+
+namespace relevio {
+
+class AnnotatorTab;
+class PanelContract;
+
+// The logic behind the annotator tab's routed operations: turns panel edits, colour choices,
+// scale sliders, grouping, deleting and logo replacement into commands on the annotator history.
+class AnnotatorTabEventHandler {
+public:
+    explicit AnnotatorTabEventHandler(AnnotatorTab* tab);
+
+    void on_selection_changed(const QList<QGraphicsItem*>& selection);
+    void on_property_changed();
+    void on_property_value_changed(const QString& key, const Json& value);
+    void on_scale_slider_released(double factor);
+    void change_selected_color(const QColor* predefined);
+    void change_text_extra_color(const QString& name);
+    void group_selection();
+    void ungroup_selection();
+    void delete_selected_items();
+    void on_replace_logo_image();
+
+private:
+    PanelContract* current_panel() const;
+    // The style a panel edits, or the style of a record's kind; null when there is none.
+    Json* style_for_panel(const PanelContract* panel) const;
+    Json* style_for_record(const Record& record) const;
+    void execute_update(const std::vector<QGraphicsItem*>& items, const std::vector<Json>& changes);
+
+    AnnotatorTab* tab_;
+};
+
+} // namespace relevio
