@@ -1,13 +1,30 @@
 #pragma once
 
+#include "core/tool_services.h"
+
+#include <QPointF>
+#include <QString>
+#include <memory>
+#include <optional>
+
 class QKeyEvent;
 class QMouseEvent;
+class QWidget;
 
 namespace relevio {
+
+class AppContext;
+class Command;
+class ToolOwner;
 
 // Common base of every tool of both tabs. Every operation is optional: the defaults do nothing, so a
 // tool overrides only what it reacts to. Mouse events carry viewport positions; a tool maps them to
 // the scene through its view.
+//
+// A tool reaches the window, scene, view, project and history through accessors resolved at every
+// use: first the services given at creation (or built from the owner at first use, because the
+// annotator tools are created before the canvas and the history exist), then the owner, then the
+// main window's application context.
 class BaseTool {
 public:
     virtual ~BaseTool() = default;
@@ -30,8 +47,46 @@ public:
     // tool is switched away from or its tab is left.
     virtual void finalize_drawing() {}
 
+    // Resolved references; each may be null when nothing provides it.
+    const ToolServices& services() const;
+    MainWindow* main_window() const;
+    QGraphicsScene* scene() const;
+    QGraphicsView* view() const;
+    ProjectManager* project_manager() const;
+    HistoryService* history_service() const;
+    HistoryManager* history_manager() const;
+    // The application context of the resolved main window, or of the owner.
+    AppContext* context() const;
+    // The parent of the dialogs the tool opens: the owner's widget, else the main window.
+    QWidget* dialog_parent() const;
+
+    // Runs a command through the history service, or through the history manager when there is no
+    // service. Returns false, dropping the command, when neither exists.
+    bool execute_command(std::unique_ptr<Command> command) const;
+
+    // The event's position in scene coordinates, without rounding.
+    QPointF scene_pos(const QMouseEvent* event) const;
+    // Shows a status-bar message without a time-out; an empty text clears the bar.
+    void show_status(const QString& text) const;
+    // The view's hover tracking: while it is off, moves arrive only with a button held.
+    void set_hover_tracking(bool on) const;
+    // The view's drag mode back to none (no rubber band, no scroll drag).
+    void set_no_drag_mode() const;
+
 protected:
+    // A tool without an owner: only explicit services reach anything.
     BaseTool() = default;
+    explicit BaseTool(MainWindow* owner, std::optional<ToolServices> services = std::nullopt);
+    explicit BaseTool(ToolOwner* owner, std::optional<ToolServices> services = std::nullopt);
+
+private:
+    ToolServices build_services_from_owner() const;
+    MainWindow* owner_main_window() const;
+    AppContext* owner_context() const;
+
+    MainWindow* owner_window_ = nullptr;
+    ToolOwner* owner_ = nullptr;
+    mutable std::optional<ToolServices> services_;
 };
 
 } // namespace relevio

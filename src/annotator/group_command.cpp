@@ -1,0 +1,61 @@
+#include "annotator/group_command.h"
+
+#include "annotator/annotation_item_protocol.h"
+#include "annotator/annotation_models.h"
+#include "annotator/annotator_scene_sync.h"
+#include "app/app_context.h"
+#include "project/project_manager.h"
+
+#include <QGraphicsScene>
+
+namespace relevio {
+
+namespace {
+constexpr std::size_t MIN_GROUP_SIZE = 2;
+}
+
+GroupCommand::GroupCommand(AppContext& context, const std::vector<QGraphicsItem*>& items)
+    : context_(context) {
+    for (QGraphicsItem* item : items) {
+        const AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model() && !ZPSOModel::is(annotation->model())) {
+            children_.push_back(annotation->model());
+        }
+    }
+    if (children_.size() < MIN_GROUP_SIZE) {
+        children_.clear();
+    }
+}
+
+void GroupCommand::execute() {
+    if (children_.empty()) {
+        return;
+    }
+    ProjectManager& project = *context_.project_manager;
+    for (const RecordPtr& child : children_) {
+        remove_record(project.annotations, child);
+        hide_record(context_, child);
+    }
+    group_ = GroupModel::create({{"child_models", Json::array()}});
+    group_->children() = children_;
+    project.add_annotation(group_);
+    select_only(*context_.scene, {show_record(context_, group_)});
+}
+
+void GroupCommand::undo() {
+    if (children_.empty() || !group_) {
+        return;
+    }
+    ProjectManager& project = *context_.project_manager;
+    // The group item draws the children: it must leave before their own items are looked up.
+    hide_record(context_, group_);
+    remove_record(project.annotations, group_);
+    std::vector<QGraphicsItem*> restored;
+    for (const RecordPtr& child : children_) {
+        project.add_annotation(child);
+        restored.push_back(show_record(context_, child));
+    }
+    select_only(*context_.scene, restored);
+}
+
+} // namespace relevio
