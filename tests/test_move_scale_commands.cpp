@@ -100,7 +100,7 @@ private Q_SLOTS:
         RecordPtr group = make_group({child_probe, inner_group});
         const RecordList records = {probe, zpso, text, zone, legend, group};
         for (const RecordPtr& record : records) {
-            show_record(*window, record);
+            show_in_scene(*window, record);
         }
         const RecordList before = deep_copies(records);
 
@@ -130,8 +130,8 @@ private Q_SLOTS:
     void move_relinks_the_record_the_item_shows() {
         RecordPtr original = make_probe({100, 100}, {150, 150});
         RecordPtr other = make_text({5, 5});
-        show_record(*window, other);
-        QGraphicsItem* item = show_record(*window, original);
+        show_in_scene(*window, other);
+        QGraphicsItem* item = show_in_scene(*window, original);
         // The edit tool swaps a copy into the item when it commits a drag.
         RecordPtr copy = original->deep_copy();
         as_annotation_item(item)->set_model(copy);
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void move_finds_items_again_after_a_scene_rebuild() {
         RecordPtr shape = make_shape({100, 100});
-        QGraphicsItem* item = show_record(*window, shape);
+        QGraphicsItem* item = show_in_scene(*window, shape);
         history().execute(
             std::make_unique<MoveItemsCommand>(std::vector<QGraphicsItem*>{item}, 20, 0, annotator));
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         window->context->scene->removeItem(item);
         delete item;
         project().annotations.clear();
-        QGraphicsItem* rebuilt = show_record(*window, shape);
+        QGraphicsItem* rebuilt = show_in_scene(*window, shape);
 
         history().manager().undo();
         QCOMPARE(shape->point("position"), QPointF(100, 100));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         RecordPtr legend = make_legend({80, 100});
         const RecordList records = {text, probe, zpso, zone, logo, legend};
         for (const RecordPtr& record : records) {
-            show_record(*window, record);
+            show_in_scene(*window, record);
         }
         const RecordPtr zone_before = zone->deep_copy();
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void scaling_back_does_not_restore_sizes_but_undo_does() {
         RecordPtr shape = make_shape({0, 0}, {{"size", 25}});
-        QGraphicsItem* item = show_record(*window, shape);
+        QGraphicsItem* item = show_in_scene(*window, shape);
         const std::vector<QGraphicsItem*> items{item};
         history().execute(std::make_unique<ScaleCommand>(items, 1.1, QPointF(), annotator));
         QCOMPARE(shape->integer("size"), 27LL); // 27.5 truncated
@@ -237,7 +237,7 @@ private Q_SLOTS:
         RecordPtr child_shape = make_shape({70, 10}, {{"size", 41}});
         RecordPtr nested_probe = make_probe({5, 5}, {9, 9}, {{"box_size", 27}});
         RecordPtr group = make_group({child_text, child_shape, make_group({nested_probe})});
-        QGraphicsItem* item = show_record(*window, group);
+        QGraphicsItem* item = show_in_scene(*window, group);
         const Json stored_before = group->to_json();
 
         history().execute(std::make_unique<ScaleCommand>(std::vector<QGraphicsItem*>{item}, 1.3,
@@ -257,7 +257,7 @@ private Q_SLOTS:
 
     void scale_writes_into_the_record_the_project_holds() {
         RecordPtr original = make_text({0, 0}, {{"font_size", 20}});
-        QGraphicsItem* item = show_record(*window, original);
+        QGraphicsItem* item = show_in_scene(*window, original);
         as_annotation_item(item)->set_model(original->deep_copy());
         history().execute(
             std::make_unique<ScaleCommand>(std::vector<QGraphicsItem*>{item}, 2.0, QPointF(), annotator));

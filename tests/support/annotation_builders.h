@@ -94,7 +94,7 @@ inline RecordPtr make_group(const RecordList& children) {
 }
 
 // Appends the record to the project and shows it in the annotator scene.
-inline QGraphicsItem* show_record(MainWindow& window, const RecordPtr& record) {
+inline QGraphicsItem* show_in_scene(MainWindow& window, const RecordPtr& record) {
     ProjectManager* project = window.context->project_manager.get();
     project->annotations.push_back(record);
     std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, project);
