@@ -49,6 +49,13 @@ public:
     QWidget* owner_window() const { return owner_window_; }
     void set_image_drop_handler(ImageDropHandler handler) { image_drop_handler_ = std::move(handler); }
 
+    // The plain graphics-view handling of a mouse event (rubber band, hover, items' own clicks), for a
+    // tool that passes on what it does not take itself: the edit tools.
+    void default_press(QMouseEvent* event) { QGraphicsView::mousePressEvent(event); }
+    void default_move(QMouseEvent* event) { QGraphicsView::mouseMoveEvent(event); }
+    void default_release(QMouseEvent* event) { QGraphicsView::mouseReleaseEvent(event); }
+    void default_double_click(QMouseEvent* event) { QGraphicsView::mouseDoubleClickEvent(event); }
+
     bool is_panning() const { return panning_; }
     const QString& active_layer_text() const { return active_layer_text_; }
     // Viewport rectangle of the corner label; empty when no label is shown.
