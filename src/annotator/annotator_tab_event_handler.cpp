@@ -3,6 +3,7 @@
 #include "annotator/annotation_item_protocol.h"
 #include "annotator/annotation_models.h"
 #include "annotator/annotator_styles.h"
+#include "annotator/annotator_record_canvas.h"
 #include "annotator/annotator_tab.h"
 #include "annotator/delete_items_command.h"
 #include "annotator/group_command.h"
@@ -15,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "core/history_service.h"
+#include "core/scale_command.h"
 #include "panels/panel_contract.h"
 
 #include <QAction>
@@ -179,8 +181,8 @@ void AnnotatorTabEventHandler::on_scale_slider_released(double factor) {
     for (QGraphicsItem* item : selection) {
         bounds = bounds.isNull() ? item->sceneBoundingRect() : bounds.united(item->sceneBoundingRect());
     }
-    (void)factor; // SCALE-PENDING: the scale command lands with the move and scale commands
-    (void)bounds;
+    tab_->history->execute(std::make_unique<ScaleCommand>(to_vector(selection), factor, bounds.center(),
+                                                          std::make_shared<AnnotatorRecordCanvas>(*tab_->context)));
 }
 
 void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {

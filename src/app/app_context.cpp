@@ -1,6 +1,8 @@
 #include "app/app_context.h"
 
 #include "annotator/annotator_styles.h"
+#include "annotator/annotator_action_handler.h"
+#include "annotator/edit_tool.h"
 #include "annotator/text_item.h"
 #include "annotator/tool_manager.h"
 #include "app/app_settings_manager.h"
@@ -9,6 +11,7 @@
 #include "app/user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
+#include "core/transform_service.h"
 #include "app/view_manager.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
@@ -25,6 +28,8 @@ AppContext::AppContext(MainWindow* main_window)
       annotator_styles(std::make_unique<AnnotatorStyles>()),
       tool_manager(std::make_unique<ToolManager>(main_window, *annotator_styles)),
       autosave_manager(new AutosaveManager(this, main_window)) {
+    tool_manager->register_tool(QStringLiteral("tool_edit"), std::make_unique<EditTool>(main_window));
+    tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;
     hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };
     hooks.mark_as_unsaved = [this] { mark_as_unsaved(); };
@@ -32,7 +37,9 @@ AppContext::AppContext(MainWindow* main_window)
     history_manager = std::make_unique<HistoryManager>(std::move(hooks));
     history_service = std::make_unique<HistoryService>(*history_manager);
     project_manager->set_layer_service(layer_service.get());
+    transform_service = std::make_unique<TransformService>(*this);
     main_action_handler = std::make_unique<MainActionHandler>(this);
+    annotator_action_handler = std::make_unique<AnnotatorActionHandler>(*this);
     view_manager = new ViewManager(this, main_window);
     // Text edited in place on the canvas is not a command: it marks the project modified itself.
     TextItem::set_text_committed_hook([this](TextItem&) { mark_as_unsaved(); });

@@ -18,6 +18,8 @@ class AutosaveManager;
 class ViewManager;
 class AnnotatorStyles;
 class ToolManager;
+class TransformService;
+class AnnotatorActionHandler;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
@@ -46,7 +48,9 @@ public:
     AutosaveManager* autosave_manager; // a child of the context; its timer belongs to the window
     std::unique_ptr<HistoryManager> history_manager;
     std::unique_ptr<HistoryService> history_service;
+    std::unique_ptr<TransformService> transform_service;
     std::unique_ptr<MainActionHandler> main_action_handler;
+    std::unique_ptr<AnnotatorActionHandler> annotator_action_handler;
     ViewManager* view_manager; // a child of the context
     QString current_theme;
     QGraphicsItem* background_image_item = nullptr;

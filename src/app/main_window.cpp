@@ -334,6 +334,10 @@ void MainWindow::on_tab_changed(int index) {
         annotator_tab_widget->connect_scene_selection();
         tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
     } else {
+        // Leaving the annotator completes a gesture in progress (a drag commits its command).
+        if (BaseTool* tool = context->tool_manager->get_active_tool()) {
+            tool->finalize_drawing();
+        }
         tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();

@@ -1,13 +1,14 @@
 #include "app/menu_builder.h"
 
+#include "annotator/annotator_action_handler.h"
 #include "app/action_table.h"
 #include "app/main_action_handler.h"
 #include "app/app_context.h"
 #include "app/dock_widgets.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 
 #include <QAction>
+#include <functional>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,11 +67,8 @@ void MenuBuilder::build_file_menu() {
     QAction* print = add_table_action(menu, "file_print");
     print->setStatusTip(QStringLiteral("Impression temporairement désactivée"));
     print->setEnabled(false);
-    QObject::connect(print, &QAction::triggered, &w, [&w] {
-        user_dialogs().show_message(UserDialogs::MessageKind::Information, &w, QStringLiteral("Fonction indisponible"),
-                                    QStringLiteral("L'impression est temporairement désactivée le temps de corriger "
-                                                   "les problèmes rencontrés."));
-    });
+    QObject::connect(print, &QAction::triggered, &w,
+                     [&w] { w.context->annotator_action_handler->show_print_preview_dialog(); });
     menu->addSeparator();
 }
 
@@ -115,11 +113,21 @@ void MenuBuilder::build_image_menu() {
     QAction* fit = w.image_menu->addAction(QStringLiteral("Adapter à la vue (Annotation)"));
     QObject::connect(fit, &QAction::triggered, &w, &MainWindow::fit_annotation_view);
     w.image_menu->addSeparator();
-    add_unavailable(w.image_menu, QStringLiteral("Pivoter à 90° à droite"));
-    add_unavailable(w.image_menu, QStringLiteral("Pivoter à 90° à gauche"));
-    w.image_menu->addSeparator();
-    add_unavailable(w.image_menu, QStringLiteral("Miroir Horizontal"));
-    add_unavailable(w.image_menu, QStringLiteral("Miroir Vertical"));
+    AnnotatorActionHandler* handler = w.context->annotator_action_handler.get();
+    const std::vector<std::pair<QString, std::function<void()>>> transforms = {
+        {QStringLiteral("Pivoter à 90° à droite"), [handler] { handler->rotate_project(90); }},
+        {QStringLiteral("Pivoter à 90° à gauche"), [handler] { handler->rotate_project(-90); }},
+        {QString(), {}},
+        {QStringLiteral("Miroir Horizontal"), [handler] { handler->flip_project(QStringLiteral("horizontal")); }},
+        {QStringLiteral("Miroir Vertical"), [handler] { handler->flip_project(QStringLiteral("vertical")); }},
+    };
+    for (const auto& [text, run] : transforms) {
+        if (text.isEmpty()) {
+            w.image_menu->addSeparator();
+            continue;
+        }
+        QObject::connect(w.image_menu->addAction(text), &QAction::triggered, &w, run);
+    }
 }
 
 void MenuBuilder::build_view_menus() {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace relevio {
+
+class AppContext;
+
+// Routes the annotator's menu actions to the services that do the work.
+class AnnotatorActionHandler {
+public:
+    explicit AnnotatorActionHandler(AppContext& context) : context_(context) {}
+
+    void rotate_project(double angle);
+    void flip_project(const QString& mode);
+    void show_print_preview_dialog();
+
+private:
+    AppContext& context_;
+};
+
+} // namespace relevio
