@@ -1,5 +1,7 @@
 #include "annotator/annotation_item.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 #include "annotator/annotation_item_style.h"
 #include "annotator/linked_results_color.h"
 
@@ -51,6 +53,29 @@ void AnnotationItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
 FoundHandle AnnotationItem::get_handle_at(QPointF scene_pos) const {
     const auto local = scene_to_item(scene_pos);
     return local ? box_.handle_at(*local) : std::nullopt;
+}
+
+} // namespace relevio
+
+namespace relevio {
+
+namespace {
+AnnotationItem::RenameHandler& rename_handler() {
+    static AnnotationItem::RenameHandler handler;
+    return handler;
+}
+} // namespace
+
+void AnnotationItem::set_rename_handler(RenameHandler handler) { rename_handler() = std::move(handler); }
+
+void AnnotationItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+    const QRectF box = box_.box(); // empty when the box is not shown
+    if (event->button() == Qt::LeftButton && !box.isEmpty() && box.contains(event->pos()) && rename_handler()) {
+        event->accept();
+        rename_handler()(*this);
+        return;
+    }
+    BaseAnnotationItem::mouseDoubleClickEvent(event);
 }
 
 } // namespace relevio

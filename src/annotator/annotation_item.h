@@ -3,6 +3,8 @@
 #include "annotator/base_annotation_item.h"
 #include "annotator/leader_box.h"
 
+#include <functional>
+
 namespace relevio {
 
 class ProjectManager;
@@ -25,6 +27,14 @@ public:
     FoundHandle get_handle_at(QPointF scene_pos) const override;
 
     const LeaderBox& leader_box() const { return box_; }
+
+    // What a double-click on the number box does: the renumbering prompt, installed by the
+    // application (it needs the history); nothing without it.
+    using RenameHandler = std::function<void(AnnotationItem&)>;
+    static void set_rename_handler(RenameHandler handler);
+
+protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     void apply_color_rule();

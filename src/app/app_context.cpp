@@ -1,7 +1,10 @@
 #include "app/app_context.h"
 
 #include "annotator/annotator_styles.h"
+#include "annotator/annotation_item.h"
 #include "annotator/annotator_action_handler.h"
+#include "annotator/annotator_tab.h"
+#include "annotator/update_properties_command.h"
 #include "annotator/edit_tool.h"
 #include "annotator/text_item.h"
 #include "annotator/tool_manager.h"
@@ -43,11 +46,16 @@ AppContext::AppContext(MainWindow* main_window)
     view_manager = new ViewManager(this, main_window);
     // Text edited in place on the canvas is not a command: it marks the project modified itself.
     TextItem::set_text_committed_hook([this](TextItem&) { mark_as_unsaved(); });
+    AnnotationItem::set_rename_handler([this](AnnotationItem& item) { rename_probe(item); });
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    // The item hooks are process-wide: they must not outlive the context they call.
+    TextItem::set_text_committed_hook({});
+    AnnotationItem::set_rename_handler({});
+}
 
 void AppContext::mark_as_unsaved() {
     if (project_manager->work_is_saved) {
@@ -57,5 +65,29 @@ void AppContext::mark_as_unsaved() {
 }
 
 UserDialogs& AppContext::dialogs() const { return user_dialogs(); }
+
+void AppContext::rename_probe(AnnotationItem& item) {
+    const RecordPtr& record = item.model();
+    if (!record) {
+        return;
+    }
+    const QString current = record->text("number");
+    const std::optional<QString> answer = user_dialogs().get_text(
+        main_win, QStringLiteral("Renommer le prélèvement"), QStringLiteral("Numéro du prélèvement :"), current);
+    if (!answer) {
+        return;
+    }
+    const QString number = answer->trimmed();
+    if (number.isEmpty() || number == current) {
+        return;
+    }
+    Json change = Json::object();
+    change["number"] = number.toStdString();
+    history_service->execute(std::make_unique<UpdatePropertiesCommand>(
+        *this, std::vector<QGraphicsItem*>{&item}, std::vector<Json>{change}));
+    if (main_win->annotator_tab_widget) {
+        Q_EMIT main_win->annotator_tab_widget->selection_or_tool_changed();
+    }
+}
 
 } // namespace relevio

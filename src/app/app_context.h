@@ -20,6 +20,7 @@ class AnnotatorStyles;
 class ToolManager;
 class TransformService;
 class AnnotatorActionHandler;
+class AnnotationItem;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
@@ -36,6 +37,9 @@ public:
     void mark_as_unsaved();
 
     UserDialogs& dialogs() const;
+
+    // The renumbering prompt of a probe, opened by a double-click on its number box.
+    void rename_probe(AnnotationItem& item);
 
     MainWindow* main_win;
     std::unique_ptr<AppSettingsManager> settings_manager;

@@ -31,6 +31,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
 #include <QShortcutEvent>
 #include <QSettings>
 #include <QStackedWidget>
@@ -65,6 +66,8 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     setup_unified_undo();
     connect_project_actions();
     connect_annotator_actions();
+    create_tool_shortcuts();
+    apply_shortcuts();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     canvas_view->set_image_drop_handler([this](const QImage& image) {
         load_new_image_into_project(image, context->project_manager->annotations);
@@ -103,6 +106,32 @@ void MainWindow::connect_project_actions() {
     }
 }
 
+void MainWindow::create_tool_shortcuts() {
+    for (const ActionSpec& spec : action_table()) {
+        const QString id = QLatin1String(spec.id);
+        // The crop tool's key belongs to the menu action of the same id.
+        if (!id.startsWith(QLatin1String("tool_")) || actions.contains(id)) {
+            continue;
+        }
+        auto* action = new QAction(spec.text, this);
+        action->setObjectName(id);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, id] { activate_annotator_tool_from_shortcut(id); });
+        tool_shortcut_actions.insert(id, action);
+    }
+}
+
+void MainWindow::activate_annotator_tool_from_shortcut(const QString& tool_id) {
+    if (tab_bar->currentIndex() != ANNOTATOR_TAB_INDEX) {
+        return;
+    }
+    if (QToolButton* button = annotator_tab_widget->tool_buttons.value(tool_id)) {
+        button->setChecked(true);
+    }
+    annotator_tab_widget->on_tool_button_clicked(tool_id);
+}
+
 void MainWindow::connect_annotator_actions() {
     AnnotatorTab* tab = annotator_tab_widget;
     connect(delete_action, &QAction::triggered, tab, &AnnotatorTab::delete_selected_items);
@@ -111,9 +140,8 @@ void MainWindow::connect_annotator_actions() {
     // The menu's crop entry activates the tool without checking its palette button.
     QAction* crop = actions.value(QStringLiteral("tool_crop"));
     crop->setEnabled(true);
-    connect(crop, &QAction::triggered, this, [this] {
-        context->tool_manager->activate_tool(QStringLiteral("tool_crop"));
-    });
+    connect(crop, &QAction::triggered, this,
+            [this] { activate_annotator_tool_from_shortcut(QStringLiteral("tool_crop")); });
     connect(canvas_view, &QWidget::customContextMenuRequested, this, &MainWindow::on_canvas_context_menu_requested);
 }
 
@@ -276,7 +304,9 @@ void MainWindow::apply_theme() {
 
 void MainWindow::apply_shortcuts() {
     const Json stored = context->settings_manager->get(QStringLiteral("preferences.shortcuts"), Json::object());
-    for (const auto& [id, action] : actions.entries()) {
+    std::vector<std::pair<QString, QAction*>> all = actions.entries();
+    all.insert(all.end(), tool_shortcut_actions.entries().begin(), tool_shortcut_actions.entries().end());
+    for (const auto& [id, action] : all) {
         const ActionSpec* spec = find_action(id);
         QString shortcut = spec ? QString::fromLatin1(spec->default_shortcut) : QString();
         const std::string key = id.toStdString();

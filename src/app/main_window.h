@@ -55,6 +55,8 @@ public:
 
     // Menus and actions.
     OrderedActionMap actions;
+    // The single-letter tool shortcuts of the annotator (settings-backed like the menu actions).
+    OrderedActionMap tool_shortcut_actions;
     QAction* undo_action = nullptr;
     QAction* redo_action = nullptr;
     QAction* plan_undo_action = nullptr;
@@ -125,6 +127,8 @@ private:
     void setup_unified_undo();
     void connect_project_actions();
     void connect_annotator_actions();
+    void create_tool_shortcuts();
+    void activate_annotator_tool_from_shortcut(const QString& tool_id);
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
 
     bool headless_ = false;
