@@ -300,6 +300,11 @@ QString MainWindow::get_icon_path(const QString& name) const {
 
 void MainWindow::apply_theme() {
     setStyleSheet(get_stylesheet(context->current_theme, default_font_family));
+    // The canvas caches its background: drop the old theme's colour.
+    if (canvas_view) {
+        canvas_view->resetCachedContent();
+        canvas_view->viewport()->update();
+    }
 }
 
 void MainWindow::apply_shortcuts() {
