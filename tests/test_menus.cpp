@@ -144,6 +144,20 @@ private Q_SLOTS:
         window.context->project_manager->work_is_saved = true;
     }
 
+    void save_key_always_asks_where_to_save() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ProjectManager& project = *window.context->project_manager;
+        project.current_project_path = QStringLiteral("/tmp/deja-enregistre.rvproj");
+        project.source_image = QImage(4, 4, QImage::Format_ARGB32);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QCOMPARE(dialogs->asked.back().kind, QStringLiteral("save_file"));
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("Enregistrer le projet sous..."));
+    }
+
     void dock_toggle_follows_its_dock() {
         MainWindow window(QStringLiteral("Lexend"));
         window.show();
