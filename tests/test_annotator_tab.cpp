@@ -160,6 +160,33 @@ private Q_SLOTS:
         QCOMPARE(context->project_manager->annotations.size(), std::size_t(2));
     }
 
+    void grouping_a_rubber_band_over_a_group_keeps_its_children_inside() {
+        RecordPtr a = make_shape({0, 0});
+        RecordPtr b = make_shape({100, 0});
+        RecordPtr d = make_text({300, 0});
+        add(a)->setSelected(true);
+        add(b)->setSelected(true);
+        add(d);
+        tab->group_selection();
+        const RecordPtr inner = context->project_manager->annotations.back(); // the group comes last
+        QVERIFY(GroupModel::is(inner));
+        // A rubber band selects the group and also its children.
+        for (QGraphicsItem* item : context->scene->items()) {
+            if (item->flags() & QGraphicsItem::ItemIsSelectable) {
+                item->setSelected(true);
+            }
+        }
+        QVERIFY(context->scene->selectedItems().size() > 2);
+        tab->group_selection();
+        QCOMPARE(context->project_manager->annotations.size(), std::size_t(1));
+        const RecordPtr outer = context->project_manager->annotations.front();
+        QCOMPARE(outer->children().size(), std::size_t(2));
+        const RecordList& children = outer->children();
+        QVERIFY(std::find(children.begin(), children.end(), inner) != children.end());
+        QVERIFY(std::find(children.begin(), children.end(), d) != children.end());
+        QCOMPARE(inner->children().size(), std::size_t(2));
+    }
+
     void style_edits_without_selection_change_only_the_style() {
         FakeStylePanel panel(PanelStyle::Probe);
         tab->current_panel_provider = [&panel] { return &panel; };

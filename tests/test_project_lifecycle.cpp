@@ -1,6 +1,7 @@
 #include "support/project_fixtures.h"
 #include "support/test_support.h"
 
+#include "annotator/annotation_item_protocol.h"
 #include "annotator/annotation_models.h"
 #include "app/app_context.h"
 #include "app/app_settings_manager.h"
@@ -217,8 +218,8 @@ private Q_SLOTS:
         on_l2->set_layer_id(QStringLiteral("l2"));
         project.add_annotation(on_default);
         project.add_annotation(on_l2);
-        QVERIFY(!LayerService::is_layer_visible(project.layers, QStringLiteral("l2")));
-        QVERIFY(LayerService::is_layer_visible(project.layers, QStringLiteral("nowhere")));
+        QVERIFY(!is_layer_visible(project.layers, QStringLiteral("l2")));
+        QVERIFY(is_layer_visible(project.layers, QStringLiteral("nowhere")));
         QCOMPARE(project.find_layer_by_id(QStringLiteral("l2")).value()["name"].get<std::string>(), std::string("B"));
         QVERIFY(!project.find_layer_by_id(QStringLiteral("zz")));
         project.remove_annotation(probe("p1", "prelevement", "1")); // equal, but not the same record

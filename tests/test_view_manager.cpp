@@ -107,8 +107,7 @@ private Q_SLOTS:
         RecordPtr orphan = ShapeModel::create(Json{{"position", {0, 0}}, {"layer_id", "inconnu"}});
         RecordPtr shown = ShapeModel::create(Json{{"position", {0, 0}}});
         project->annotations = {hidden, orphan, shown};
-        views->rebuild_scene_from_models();
-        views->update_scene_visibility();
+        views->rebuild_scene_from_models(); // a rebuild applies the layer rule by itself
         QVERIFY(!find_item_by_model_id(*scene, hidden->id())->isVisible());
         QVERIFY(find_item_by_model_id(*scene, orphan->id())->isVisible());
         QVERIFY(find_item_by_model_id(*scene, shown->id())->isVisible());

@@ -7,6 +7,7 @@
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
+#include <algorithm>
 
 namespace relevio {
 
@@ -16,10 +17,17 @@ constexpr std::size_t MIN_GROUP_SIZE = 2;
 
 GroupCommand::GroupCommand(AppContext& context, const std::vector<QGraphicsItem*>& items)
     : context_(context) {
+    const RecordList& annotations = context.project_manager->annotations;
     for (QGraphicsItem* item : items) {
         const AnnotationItemProtocol* annotation = as_annotation_item(item);
-        if (annotation && annotation->model() && !ZPSOModel::is(annotation->model())) {
-            children_.push_back(annotation->model());
+        if (!annotation || !annotation->model() || ZPSOModel::is(annotation->model())) {
+            continue;
+        }
+        // Only records that stand in the project are grouped: a rubber band over a group also
+        // selects the group's children, which must stay inside that group, not be copied out.
+        const RecordPtr& record = annotation->model();
+        if (std::find(annotations.begin(), annotations.end(), record) != annotations.end()) {
+            children_.push_back(record);
         }
     }
     if (children_.size() < MIN_GROUP_SIZE) {

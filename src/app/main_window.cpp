@@ -160,8 +160,13 @@ void MainWindow::show_canvas_context_menu(const QPoint& viewport_pos) {
     QMenu menu(this);
     QMenu* layers_menu = menu.addMenu(QStringLiteral("Déplacer vers le calque"));
     for (const Json& layer : context->project_manager->layers) {
-        const QString id = QString::fromStdString(layer.value("id", std::string()));
-        QAction* entry = layers_menu->addAction(QString::fromStdString(layer.value("name", std::string())));
+        // Layers are kept as the file had them: skip what is not a layer record.
+        if (!layer.is_object() || !layer.contains("id") || !layer["id"].is_string()) {
+            continue;
+        }
+        const QString id = QString::fromStdString(layer["id"].get<std::string>());
+        const Json name = layer.value("name", Json());
+        QAction* entry = layers_menu->addAction(name.is_string() ? QString::fromStdString(name.get<std::string>()) : id);
         connect(entry, &QAction::triggered, this, [this, id] {
             const QList<QGraphicsItem*> items = context->scene->selectedItems();
             Json change = Json::object();

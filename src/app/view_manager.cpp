@@ -126,6 +126,7 @@ void ViewManager::rebuild_scene_from_models() {
             scene->addItem(item.release());
         }
     }
+    update_scene_visibility();
     grow_scene_rect_to_items();
     main_window_->update_welcome_message();
 }

@@ -70,17 +70,6 @@ void LayerService::ensure_default_layer(Json& layers) {
     }
 }
 
-bool LayerService::is_layer_visible(const Json& layers, const QString& layer_id) {
-    const std::string key = layer_id.toStdString();
-    for (const Json& layer : layers) {
-        if (layer.is_object() && layer.value("id", Json()) == key) {
-            const Json visible = layer.value("visible", Json(true));
-            return visible.is_boolean() ? visible.get<bool>() : true;
-        }
-    }
-    return true;
-}
-
 QString LayerService::report_type_name(const QString& probe_type) {
     if (probe_type == QLatin1String("prelevement")) {
         return QStringLiteral("Prélèvement");

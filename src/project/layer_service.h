@@ -51,8 +51,6 @@ public:
     // another layer.
     static void ensure_default_layer(Json& layers);
     static Json default_layer();
-    // Visible when its layer is visible, and also when no layer has its id.
-    static bool is_layer_visible(const Json& layers, const QString& layer_id);
     static QString report_type_name(const QString& probe_type);
 
 private:

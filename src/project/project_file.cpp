@@ -118,8 +118,13 @@ ParsedProject parse_project_body(const Json& data) {
                 }
             } catch (const ValidationError& failure) {
                 ++parsed.skipped_records;
+                // A refused logo would otherwise write megabytes of Base64 into the log.
+                QString content = QString::fromStdString(stored.dump());
+                if (content.size() > 500) {
+                    content = content.left(500) + QStringLiteral("…");
+                }
                 log().error(QStringLiteral("Annotation invalide ignorée : %1 (%2)")
-                                .arg(QString::fromStdString(stored.dump()), QString::fromUtf8(failure.what())));
+                                .arg(content, QString::fromUtf8(failure.what())));
             }
         }
     }
