@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include "app/app_context.h"
+#include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "app/scripted_user_dialogs.h"
 #include "core/history_manager.h"
@@ -200,6 +201,20 @@ private Q_SLOTS:
         writer.commit();
         QVERIFY(!project->validate_and_open_project(path("deep.rvproj")));
         QCOMPARE(dialogs->message_titles(), QStringList{"Erreur d'Ouverture"});
+    }
+
+    void recovery_from_an_archive_skips_the_unsaved_changes_prompt() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "";
+        write_archive(path("sauvetage.zip"), data);
+        window->context->mark_as_unsaved();
+        dialogs->file_answers = {path("sauvetage.zip")};
+        window->context->main_action_handler->recover_project_from_zip();
+        QCOMPARE(dialogs->asked.front().title, QStringLiteral("Récupérer un projet depuis une archive"));
+        QCOMPARE(dialogs->asked.front().text, QStringLiteral("Archives ZIP (*.zip)"));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Récupération Réussie"});
+        QCOMPARE(project->annotations.size(), std::size_t(10));
+        QVERIFY(project->work_is_saved);
     }
 
     void adjustments_are_clamped_like_the_sliders() {

@@ -38,10 +38,7 @@ private Q_SLOTS:
     void first_start_writes_every_default_and_the_shortcuts_on_flush() {
         AppSettingsManager settings(path());
         QVERIFY(!QFile::exists(path()));
-        QVERIFY(!settings.is_dirty());
-        settings.flush();
-        QVERIFY(!QFile::exists(path())); // nothing changed: nothing written
-        settings.set(QStringLiteral("theme"), "dark");
+        QVERIFY(settings.is_dirty()); // the shortcuts were filled in
         settings.flush();
         const Json written = read_json(path());
         Json expected = AppSettingsManager::_get_default_settings();
@@ -84,7 +81,16 @@ private Q_SLOTS:
         QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_open"), "?"), QString());
         QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_new")), QStringLiteral("Ctrl+N"));
         QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.extra")), QStringLiteral("X"));
-        QVERIFY(!settings.is_dirty()); // the shortcut fill-in waits for the next real change
+        QVERIFY(settings.is_dirty()); // the completed shortcuts reach the file at the next flush
+    }
+
+    void complete_shortcuts_leave_the_store_clean() {
+        {
+            AppSettingsManager first(path());
+            first.flush();
+        }
+        AppSettingsManager second(path());
+        QVERIFY(!second.is_dirty());
     }
 
     void invalid_file_gives_the_defaults() {

@@ -130,10 +130,8 @@ void AppSettingsManager::ensure_shortcuts() {
             shortcuts[it.key()] = it.value();
         }
     }
-    // Held in memory only: it reaches the file with the next flush.
-    const bool was_dirty = dirty_;
+    // Held in memory: it reaches the file with the next flush.
     set(QStringLiteral("preferences.shortcuts"), shortcuts);
-    dirty_ = was_dirty;
 }
 
 Json AppSettingsManager::get(const QString& key, const Json& default_value) const {

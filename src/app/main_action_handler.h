@@ -13,6 +13,8 @@ public:
     explicit MainActionHandler(AppContext* context);
 
     void toggle_theme();
+    // Opens a project from a ZIP archive chosen by the user, without the unsaved-changes prompt.
+    void recover_project_from_zip();
 
 private:
     AppContext* context_;

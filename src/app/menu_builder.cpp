@@ -157,7 +157,8 @@ void MenuBuilder::build_help_menu() {
     add_unavailable(menu, QStringLiteral("Vérifier les mises à jour..."));
     add_unavailable(menu, QStringLiteral("Signaler un problème..."));
     menu->addSeparator();
-    add_unavailable(menu, QStringLiteral("Récupérer un projet depuis une archive..."));
+    QAction* recover = menu->addAction(QStringLiteral("Récupérer un projet depuis une archive..."));
+    QObject::connect(recover, &QAction::triggered, handler, &MainActionHandler::recover_project_from_zip);
     add_unavailable(menu, QStringLiteral("Afficher le README..."));
     add_unavailable(menu, QStringLiteral("À propos de..."));
 }

@@ -24,21 +24,20 @@ QString resource_base_folder() {
 
 QString register_application_fonts(const QString& base_folder) {
     const QDir fonts(QDir(base_folder).filePath(QStringLiteral("resources/fonts")));
+    QString family;
+    // Every file is registered (the bold face draws bold text); the first family found names the UI font.
     for (const char* name : {"Lexend-Regular.ttf", "Lexend-Bold.ttf"}) {
         const QString path = fonts.filePath(QLatin1String(name));
         if (!QFileInfo::exists(path)) {
             continue;
         }
         const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) {
-            continue;
-        }
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty()) {
-            return families.first();
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (family.isEmpty() && !families.isEmpty()) {
+            family = families.first();
         }
     }
-    return QStringLiteral("Segoe UI");
+    return family.isEmpty() ? QStringLiteral("Segoe UI") : family;
 }
 
 QString splash_logo_path(const QString& base_folder) {

@@ -28,7 +28,8 @@ namespace relevio {
 namespace {
 
 const QString kImageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)");
-constexpr qint64 kMaxProjectJsonBytes = 1LL << 30;
+// Parsed JSON takes several times its text in memory: a project description never comes near this.
+constexpr qint64 kMaxProjectJsonBytes = 256LL * 1024 * 1024;
 
 QByteArray read_whole_file(const QString& path) {
     QFile file(path);

@@ -13,8 +13,9 @@ namespace relevio {
 
 // What an archive may unpack to: an archive we did not write cannot fill the disk or the memory.
 struct ExtractionLimits {
-    qint64 max_entry_bytes = 4LL * 1024 * 1024 * 1024;
-    qint64 max_total_bytes = 8LL * 1024 * 1024 * 1024;
+    // Room for an uncompressed 20000 × 14000 scan, and no more.
+    qint64 max_entry_bytes = 1200LL * 1024 * 1024;
+    qint64 max_total_bytes = 1500LL * 1024 * 1024;
     int max_entries = 10000;
 };
 
