@@ -39,6 +39,13 @@ AnnotatorTab::AnnotatorTab(AppContext* app_context, ToolManager* manager, Annota
             }
         }
     }
+    // A pending edit in the shape panel reaches the next shape (the shape tool asks the styles).
+    styles->apply_pending_shape_edit = [this] {
+        PanelContract* panel = current_panel_provider ? current_panel_provider() : nullptr;
+        if (panel && panel->style() == PanelStyle::Shape) {
+            on_property_changed();
+        }
+    };
     build_palette();
     update_tool_icons();
     activate_default_tool();
@@ -193,14 +200,6 @@ void AnnotatorTab::delete_selected_items() { event_handler_->delete_selected_ite
 void AnnotatorTab::on_replace_logo_image() { event_handler_->on_replace_logo_image(); }
 
 void AnnotatorTab::on_highlight_shape_change(const QString& mode) { styles->highlight_shape_mode = mode; }
-
-Json AnnotatorTab::get_last_shape_settings() {
-    PanelContract* panel = current_panel_provider ? current_panel_provider() : nullptr;
-    if (panel && panel->style() == PanelStyle::Shape) {
-        on_property_changed();
-    }
-    return styles->last_used_shape_style;
-}
 
 QGraphicsItem* AnnotatorTab::find_item_by_model_id(const QString& id) const {
     return relevio::find_item_by_model_id(*context->scene, id);

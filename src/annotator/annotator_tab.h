@@ -66,7 +66,6 @@ public:
     void delete_selected_items();
     void on_replace_logo_image();
     void on_highlight_shape_change(const QString& mode);
-    Json get_last_shape_settings();
     QGraphicsItem* find_item_by_model_id(const QString& id) const;
     void update_font_list();
     void update_tool_icons();

@@ -137,7 +137,8 @@ void MainWindow::connect_annotator_actions() {
     connect(delete_action, &QAction::triggered, tab, &AnnotatorTab::delete_selected_items);
     connect(group_action, &QAction::triggered, tab, &AnnotatorTab::group_selection);
     connect(ungroup_action, &QAction::triggered, tab, &AnnotatorTab::ungroup_selection);
-    // The menu's crop entry activates the tool without checking its palette button.
+    // The crop entry and its key C activate the crop tool and check its palette button, like the
+    // other tool keys, so the palette always shows the active tool.
     QAction* crop = actions.value(QStringLiteral("tool_crop"));
     crop->setEnabled(true);
     connect(crop, &QAction::triggered, this,

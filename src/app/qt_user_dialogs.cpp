@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <vector>
 
 namespace relevio {
@@ -45,11 +46,31 @@ bool QtUserDialogs::ask_yes_no(QWidget* parent, const QString& title, const QStr
 }
 
 int QtUserDialogs::ask_choice(MessageKind kind, QWidget* parent, const QString& title, const QString& text,
-                              const QStringList& buttons, int default_index, int escape_index) {
+                              const QStringList& buttons, int default_index, int escape_index,
+                              const std::vector<ButtonRole>& roles) {
     QMessageBox box(icon_for(kind), title, text, QMessageBox::NoButton, parent);
     std::vector<QPushButton*> added;
-    for (const QString& label : buttons) {
-        added.push_back(box.addButton(label, QMessageBox::ActionRole));
+    for (int i = 0; i < buttons.size(); ++i) {
+        const ButtonRole role = static_cast<std::size_t>(i) < roles.size() ? roles[static_cast<std::size_t>(i)]
+                                                                           : ButtonRole::Action;
+        QPushButton* button = nullptr;
+        switch (role) {
+        case ButtonRole::Accept:
+            button = box.addButton(buttons[i], QMessageBox::AcceptRole);
+            break;
+        case ButtonRole::Reject:
+            button = box.addButton(buttons[i], QMessageBox::RejectRole);
+            break;
+        case ButtonRole::Cancel:
+            // The standard cancel button, relabelled: it answers Escape and closing the box.
+            button = box.addButton(QMessageBox::Cancel);
+            button->setText(buttons[i]);
+            break;
+        case ButtonRole::Action:
+            button = box.addButton(buttons[i], QMessageBox::ActionRole);
+            break;
+        }
+        added.push_back(button);
     }
     if (default_index >= 0 && default_index < static_cast<int>(added.size())) {
         box.setDefaultButton(added[static_cast<std::size_t>(default_index)]);
@@ -73,7 +94,18 @@ QString QtUserDialogs::get_open_file_name(QWidget* parent, const QString& captio
 
 QString QtUserDialogs::get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                           const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The filter's extension is added by the dialog itself, so that its overwrite question is
+    // asked for the name that will really be written.
+    const QRegularExpressionMatch extension = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (extension.hasMatch()) {
+        dialog.setDefaultSuffix(extension.captured(1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().first();
 }
 
 std::optional<QString> QtUserDialogs::get_text(QWidget* parent, const QString& title, const QString& label,

@@ -11,7 +11,8 @@ public:
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
                     const QString& informative_text) override;
     int ask_choice(MessageKind kind, QWidget* parent, const QString& title, const QString& text,
-                   const QStringList& buttons, int default_index, int escape_index) override;
+                   const QStringList& buttons, int default_index, int escape_index,
+                   const std::vector<ButtonRole>& roles = {}) override;
     QString get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                const QString& filter) override;
     QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,

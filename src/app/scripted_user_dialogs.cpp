@@ -34,7 +34,7 @@ bool ScriptedUserDialogs::ask_yes_no(QWidget*, const QString& title, const QStri
 }
 
 int ScriptedUserDialogs::ask_choice(MessageKind, QWidget*, const QString& title, const QString& text,
-                                    const QStringList&, int, int escape_index) {
+                                    const QStringList&, int, int escape_index, const std::vector<ButtonRole>&) {
     Question question{QStringLiteral("choice"), title, text};
     const int answer = take_or<int>(choice_answers, question.answered, escape_index);
     asked.push_back(question);
@@ -105,7 +105,7 @@ bool HeadlessUserDialogs::ask_yes_no(QWidget*, const QString&, const QString&, b
 }
 
 int HeadlessUserDialogs::ask_choice(MessageKind, QWidget*, const QString&, const QString&, const QStringList&,
-                                    int, int escape_index) {
+                                    int, int escape_index, const std::vector<ButtonRole>&) {
     return escape_index;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,8 @@ namespace relevio {
 class UserDialogs {
 public:
     enum class MessageKind { Information, Warning, Critical, Question };
+    // How a choice button behaves (its place in the box follows the platform's habits).
+    enum class ButtonRole { Accept, Reject, Cancel, Action };
 
     virtual ~UserDialogs() = default;
 
@@ -24,9 +27,11 @@ public:
     // True exactly when the user answered "Oui"; Escape answers "Non".
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
                             const QString& informative_text) = 0;
-    // A box with the given buttons, left to right; returns the index clicked, or escape_index.
+    // A box with the given buttons; returns the index clicked, or escape_index. `roles` gives each
+    // button's role (all Action when empty).
     virtual int ask_choice(MessageKind kind, QWidget* parent, const QString& title, const QString& text,
-                           const QStringList& buttons, int default_index, int escape_index) = 0;
+                           const QStringList& buttons, int default_index, int escape_index,
+                           const std::vector<ButtonRole>& roles = {}) = 0;
     // Empty text when the dialog is cancelled.
     virtual QString get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                        const QString& filter) = 0;

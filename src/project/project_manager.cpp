@@ -109,7 +109,8 @@ QString ProjectManager::_prompt_save_changes() {
     const int choice = user_dialogs().ask_choice(
         UserDialogs::MessageKind::Question, main_window_, QStringLiteral("Modifications non enregistrées"),
         QStringLiteral("Voulez-vous enregistrer vos modifications ?"),
-        {QStringLiteral("Sauvegarder"), QStringLiteral("Quitter sans sauvegarder"), QStringLiteral("Annuler")}, 0, 2);
+        {QStringLiteral("Sauvegarder"), QStringLiteral("Quitter sans sauvegarder"), QStringLiteral("Annuler")}, 0, 2,
+        {UserDialogs::ButtonRole::Accept, UserDialogs::ButtonRole::Reject, UserDialogs::ButtonRole::Cancel});
     switch (choice) {
     case 0:
         return QStringLiteral("Save");
