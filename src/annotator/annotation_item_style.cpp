@@ -26,7 +26,10 @@ void apply_standard_drop_shadow(QGraphicsItem& item) {
 }
 
 int usable_point_size(double size) {
-    return std::max(1, static_cast<int>(size));
+    // A damaged or forged record can ask for any size; glyphs of millions of points take the
+    // font engine minutes to lay out, so the drawing stops at a size no plan needs.
+    constexpr double kLargestPointSize = 2000.0;
+    return std::max(1, static_cast<int>(std::min(size, kLargestPointSize)));
 }
 
 } // namespace relevio::item_style

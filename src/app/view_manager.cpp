@@ -105,7 +105,10 @@ void ViewManager::grow_scene_rect_to_items() {
     QGraphicsScene* scene = context_->scene;
     const QRectF bounds = scene->itemsBoundingRect();
     if (!bounds.isEmpty()) {
-        scene->setSceneRect(bounds.adjusted(-50, -50, 50, 50));
+        // A record placed absurdly far away (a damaged or forged file) must not make the scene
+        // rectangle, and with it the scene's index and the view's scroll range, unusable.
+        static const QRectF kReachable(-1e6, -1e6, 2e6, 2e6);
+        scene->setSceneRect(bounds.adjusted(-50, -50, 50, 50).intersected(kReachable));
     }
 }
 
