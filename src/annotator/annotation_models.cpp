@@ -224,8 +224,8 @@ constexpr std::array<RecordKind, 8> GROUP_CHILD_KINDS = {
 
 int fields_present(const RecordSchema& schema, const Json& stored) {
     int count = 0;
-    for (const FieldSpec& spec : schema.fields) {
-        count += stored.contains(spec.name) ? 1 : 0;
+    for (const FieldSpec& entry : schema.fields) {
+        count += stored.contains(entry.name) ? 1 : 0;
     }
     return count;
 }

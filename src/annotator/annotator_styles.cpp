@@ -63,8 +63,8 @@ void AnnotatorStyles::apply_style_to_defaults(Record& record, const Json& style)
         if (index < 0) {
             continue;
         }
-        const FieldSpec& spec = schema.fields[static_cast<std::size_t>(index)];
-        if (spec.presence == FieldPresence::Default && record.get(key) == spec.default_value) {
+        const FieldSpec& entry = schema.fields[static_cast<std::size_t>(index)];
+        if (entry.presence == FieldPresence::Default && record.get(key) == entry.default_value) {
             record.set(key, value);
         }
     }

@@ -55,10 +55,10 @@ AnnotatorTab::AnnotatorTab(AppContext* app_context, ToolManager* manager, Annota
 AnnotatorTab::~AnnotatorTab() = default;
 
 QToolButton* AnnotatorTab::make_tool_button(const QString& tool_id) {
-    const ToolSpec* spec = find_tool(tool_id);
+    const ToolSpec* entry = find_tool(tool_id);
     auto* button = new QToolButton;
-    button->setText(spec->button_text);
-    button->setToolTip(spec->tooltip);
+    button->setText(entry->button_text);
+    button->setToolTip(entry->tooltip);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The palette follows the dock's width instead of widening it with a scroll bar.
@@ -112,18 +112,18 @@ void AnnotatorTab::store_section_state(const QString& section_id, bool expanded)
 }
 
 void AnnotatorTab::update_tool_icons() {
-    for (const ToolSpec& spec : tool_config()) {
-        QToolButton* button = tool_buttons.value(QLatin1String(spec.id));
+    for (const ToolSpec& entry : tool_config()) {
+        QToolButton* button = tool_buttons.value(QLatin1String(entry.id));
         if (!button) {
             continue;
         }
-        const QString path = main_window->get_icon_path(QLatin1String(spec.icon_name));
+        const QString path = main_window->get_icon_path(QLatin1String(entry.icon_name));
         if (!QFileInfo::exists(path)) {
             button->setIcon(QIcon());
             continue;
         }
         const QImage image(path);
-        if (QLatin1String(spec.id) == QLatin1String("tool_amiante") || image.isNull()) {
+        if (QLatin1String(entry.id) == QLatin1String("tool_amiante") || image.isNull()) {
             button->setIcon(QIcon(path));
         } else {
             button->setIcon(QIcon(QPixmap::fromImage(colorize_icon_blue(image))));

@@ -121,8 +121,8 @@ void ToolManager::show_tool_cursor_and_status() {
     if (main_window_->canvas_view) {
         main_window_->canvas_view->viewport()->setCursor(tool_cursor(*id));
     }
-    const ToolSpec* spec = find_tool(*id);
-    main_window_->statusBar()->showMessage(spec ? spec->tooltip : QString());
+    const ToolSpec* entry = find_tool(*id);
+    main_window_->statusBar()->showMessage(entry ? entry->tooltip : QString());
 }
 
 } // namespace relevio

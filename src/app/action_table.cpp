@@ -37,9 +37,9 @@ const std::vector<ActionSpec>& action_table() {
 }
 
 const ActionSpec* find_action(const QString& id) {
-    for (const ActionSpec& spec : action_table()) {
-        if (id == QLatin1String(spec.id)) {
-            return &spec;
+    for (const ActionSpec& entry : action_table()) {
+        if (id == QLatin1String(entry.id)) {
+            return &entry;
         }
     }
     return nullptr;
@@ -64,9 +64,9 @@ const std::vector<ToolSpec>& tool_config() {
 }
 
 const ToolSpec* find_tool(const QString& id) {
-    for (const ToolSpec& spec : tool_config()) {
-        if (id == QLatin1String(spec.id)) {
-            return &spec;
+    for (const ToolSpec& entry : tool_config()) {
+        if (id == QLatin1String(entry.id)) {
+            return &entry;
         }
     }
     return nullptr;

@@ -107,13 +107,13 @@ void MainWindow::connect_project_actions() {
 }
 
 void MainWindow::create_tool_shortcuts() {
-    for (const ActionSpec& spec : action_table()) {
-        const QString id = QLatin1String(spec.id);
+    for (const ActionSpec& entry : action_table()) {
+        const QString id = QLatin1String(entry.id);
         // The crop tool's key belongs to the menu action of the same id.
         if (!id.startsWith(QLatin1String("tool_")) || actions.contains(id)) {
             continue;
         }
-        auto* action = new QAction(spec.text, this);
+        auto* action = new QAction(entry.text, this);
         action->setObjectName(id);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -318,14 +318,14 @@ void MainWindow::apply_shortcuts() {
     std::vector<std::pair<QString, QAction*>> all = actions.entries();
     all.insert(all.end(), tool_shortcut_actions.entries().begin(), tool_shortcut_actions.entries().end());
     for (const auto& [id, action] : all) {
-        const ActionSpec* spec = find_action(id);
-        QString shortcut = spec ? QString::fromLatin1(spec->default_shortcut) : QString();
+        const ActionSpec* entry = find_action(id);
+        QString shortcut = entry ? QString::fromLatin1(entry->default_shortcut) : QString();
         const std::string key = id.toStdString();
         if (stored.is_object() && stored.contains(key) && stored[key].is_string()) {
             shortcut = QString::fromStdString(stored[key].get<std::string>());
         }
         action->setShortcut(QKeySequence(shortcut));
-        const QString text = spec ? spec->text : action->text();
+        const QString text = entry ? entry->text : action->text();
         action->setToolTip(shortcut.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, shortcut));
         // Both tabs' undo and redo share their keys: an ambiguous press must still act.
         action->removeEventFilter(this);

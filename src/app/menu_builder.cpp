@@ -18,8 +18,8 @@ namespace relevio {
 MenuBuilder::MenuBuilder(MainWindow* window) : window_(window) {}
 
 QAction* MenuBuilder::add_table_action(QMenu* menu, const char* id) {
-    const ActionSpec* spec = find_action(QLatin1String(id));
-    auto* action = new QAction(spec->text, window_);
+    const ActionSpec* entry = find_action(QLatin1String(id));
+    auto* action = new QAction(entry->text, window_);
     action->setObjectName(QLatin1String(id));
     menu->addAction(action);
     window_->actions.insert(QLatin1String(id), action);

@@ -73,31 +73,31 @@ void require_list(const std::string& field, const Json& stored) {
     }
 }
 
-Json read_text(const FieldSpec& spec, const std::string& field, const Json& stored) {
+Json read_text(const FieldSpec& entry, const std::string& field, const Json& stored) {
     if (!stored.is_string()) {
         refuse(field, "texte attendu", stored);
     }
-    if (spec.allowed.empty()) {
+    if (entry.allowed.empty()) {
         return stored;
     }
     const std::string& text = stored.get_ref<const std::string&>();
-    for (const std::string& allowed : spec.allowed) {
+    for (const std::string& allowed : entry.allowed) {
         if (allowed == text) {
             return stored;
         }
     }
     std::string choices;
-    for (const std::string& allowed : spec.allowed) {
+    for (const std::string& allowed : entry.allowed) {
         choices += (choices.empty() ? "« " : ", « ") + allowed + " »";
     }
     throw ValidationError(field, "valeur « " + text + " » non permise (valeurs permises : " + choices + ")");
 }
 
-Json read_value(const FieldSpec& spec, const Json& stored) {
-    const std::string& field = spec.name;
-    switch (spec.type) {
+Json read_value(const FieldSpec& entry, const Json& stored) {
+    const std::string& field = entry.name;
+    switch (entry.type) {
     case FieldType::Text:
-        return read_text(spec, field, stored);
+        return read_text(entry, field, stored);
     case FieldType::Integer:
         return read_integer(field, stored);
     case FieldType::Real:
@@ -142,14 +142,14 @@ Json read_value(const FieldSpec& spec, const Json& stored) {
 
 // Numbers assigned after construction take the field's representation, so that a record
 // whose angle was set to 90 writes 90.0 and equals one read from a file.
-Json normalised(const FieldSpec& spec, Json value) {
+Json normalised(const FieldSpec& entry, Json value) {
     const auto as_point = [](const Json& point) {
         if (point.is_array() && point.size() == 2 && point[0].is_number() && point[1].is_number()) {
             return Json::array({point[0].get<double>(), point[1].get<double>()});
         }
         return point;
     };
-    switch (spec.type) {
+    switch (entry.type) {
     case FieldType::Integer:
         if (value.is_number_float() && std::isfinite(value.get<double>())) {
             return Json(static_cast<std::int64_t>(std::llround(value.get<double>())));
@@ -175,8 +175,8 @@ Json point_json(QPointF point) {
     return Json::array({point.x(), point.y()});
 }
 
-RecordList read_children(const RecordSchema& schema, const FieldSpec& spec, const Json& stored) {
-    require_list(spec.name, stored);
+RecordList read_children(const RecordSchema& schema, const FieldSpec& entry, const Json& stored) {
+    require_list(entry.name, stored);
     if (schema.read_child == nullptr) {
         throw std::logic_error("record kind " + std::string(kind_name(schema.kind)) +
                                " cannot read children");
@@ -187,7 +187,7 @@ RecordList read_children(const RecordSchema& schema, const FieldSpec& spec, cons
         try {
             children.push_back(schema.read_child(stored[i]));
         } catch (const ValidationError& error) {
-            throw error.nested_under(indexed(spec.name, i));
+            throw error.nested_under(indexed(entry.name, i));
         }
     }
     return children;
@@ -209,23 +209,23 @@ RecordPtr Record::create(const RecordSchema& schema, const Json& values) {
     }
     RecordPtr record(new Record(schema));
     for (std::size_t i = 0; i < schema.fields.size(); ++i) {
-        const FieldSpec& spec = schema.fields[i];
-        const auto stored = values.find(spec.name);
+        const FieldSpec& entry = schema.fields[i];
+        const auto stored = values.find(entry.name);
         if (stored == values.end()) {
-            switch (spec.presence) {
+            switch (entry.presence) {
             case FieldPresence::Required:
-                throw ValidationError(spec.name, "champ obligatoire manquant");
+                throw ValidationError(entry.name, "champ obligatoire manquant");
             case FieldPresence::FreshIdentifier:
                 record->values_[i] = new_id().toStdString();
                 break;
             case FieldPresence::Default:
-                record->values_[i] = spec.default_value;
+                record->values_[i] = entry.default_value;
                 break;
             }
-        } else if (spec.type == FieldType::RecordList) {
-            record->children_ = read_children(schema, spec, *stored);
+        } else if (entry.type == FieldType::RecordList) {
+            record->children_ = read_children(schema, entry, *stored);
         } else {
-            record->values_[i] = read_value(spec, *stored);
+            record->values_[i] = read_value(entry, *stored);
         }
     }
     return record;

@@ -24,9 +24,9 @@ FieldSpec text_field(std::string name, std::string default_value) {
 }
 
 FieldSpec choice_field(std::string name, std::string default_value, std::vector<std::string> allowed) {
-    FieldSpec spec = text_field(std::move(name), std::move(default_value));
-    spec.allowed = std::move(allowed);
-    return spec;
+    FieldSpec entry = text_field(std::move(name), std::move(default_value));
+    entry.allowed = std::move(allowed);
+    return entry;
 }
 
 FieldSpec point_field(std::string name, double x, double y) {
