@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QImageReader>
 #include <QPointer>
 #include <QStatusBar>
@@ -42,6 +45,14 @@ QString project_path_from_arguments(const QStringList& arguments) {
     return QString();
 }
 
+void install_french_translations() {
+    static QTranslator translator;
+    if (translator.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    }
+}
+
 void configure_image_reading() { QImageReader::setAllocationLimit(kImageAllocationLimitMb); }
 
 int run_application(int argc, char** argv) {
@@ -54,6 +65,7 @@ int run_application(int argc, char** argv) {
     QCoreApplication::setApplicationName(QLatin1String(APPLICATION_NAME));
     QApplication app(argc, argv);
     configure_image_reading();
+    install_french_translations();
 
     QPointer<AnimatedSplash> splash;
     std::unique_ptr<MainWindow> window;

@@ -11,6 +11,9 @@ int run_application(int argc, char** argv);
 // The first argument after the program name that does not begin with "--", or empty.
 QString project_path_from_arguments(const QStringList& arguments);
 
+// Qt's own dialogs and buttons in French, like the rest of the interface.
+void install_french_translations();
+
 // Raises the image size limit far enough for a 20000 × 14000 scan, and no further.
 void configure_image_reading();
 
