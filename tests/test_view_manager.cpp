@@ -7,9 +7,13 @@
 #include "app/main_window.h"
 #include "app/scripted_user_dialogs.h"
 #include "app/view_manager.h"
+#include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabBar>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QTemporaryDir>
@@ -84,6 +88,31 @@ private Q_SLOTS:
         QCOMPARE(copies.first().size(), QStringLiteral("pasted_image_12345678.png").size());
         QVERIFY(!project->work_is_saved);
         QVERIFY(window->context->background_image_item);
+    }
+
+    void dropped_image_becomes_the_background_and_keeps_the_annotations() {
+        RecordPtr kept = ShapeModel::create(Json{{"position", {5, 5}}});
+        project->annotations = {kept};
+        window->tab_bar->setCurrentIndex(1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QImage dropped(64, 48, QImage::Format_RGB32);
+        dropped.fill(Qt::green);
+        QMimeData data;
+        data.setImageData(dropped);
+        QWidget* viewport = window->canvas_view->viewport();
+        const QPoint spot(30, 30);
+        QDragEnterEvent enter(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(project->source_image.size(), QSize(64, 48));
+        QVERIFY(project->current_image_path.isEmpty());
+        QCOMPARE(project->annotations, RecordList{kept});
+        QVERIFY(find_item_by_model_id(*scene, kept->id()));
+        QVERIFY(!project->work_is_saved);
     }
 
     void overlay_sits_between_background_and_annotations() {
