@@ -287,6 +287,20 @@ QGraphicsView {
 QLabel, QCheckBox, QRadioButton {
     color: {text_main};
 }
+QCheckBox::indicator {
+    width: 14px;
+    height: 14px;
+    border: 1px solid {text_dim};
+    border-radius: 3px;
+    background-color: {bg_main};
+}
+QCheckBox::indicator:hover {
+    border: 1px solid {accent_light};
+}
+QCheckBox::indicator:checked {
+    background-color: {accent};
+    border: 1px solid {accent_hover};
+}
 QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QFontComboBox {
     background-color: {bg_main};
     color: {text_main};
