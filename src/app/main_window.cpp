@@ -66,8 +66,6 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     setup_unified_undo();
     connect_project_actions();
     connect_annotator_actions();
-    create_tool_shortcuts();
-    apply_shortcuts();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     canvas_view->set_image_drop_handler([this](const QImage& image) {
         load_new_image_into_project(image, context->project_manager->annotations);

@@ -110,6 +110,8 @@ public:
     void apply_theme();
     // Shortcuts of the action map from the settings, the table's default for a missing id.
     void apply_shortcuts();
+    // The single-letter tool keys: actions of the window, outside the menus.
+    void create_tool_shortcuts();
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void on_tab_changed(int index);
@@ -127,7 +129,6 @@ private:
     void setup_unified_undo();
     void connect_project_actions();
     void connect_annotator_actions();
-    void create_tool_shortcuts();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
 

@@ -52,6 +52,7 @@ void MenuBuilder::build() {
     build_image_menu();
     build_view_menus();
     build_help_menu();
+    window_->create_tool_shortcuts();
     window_->apply_shortcuts();
 }
 

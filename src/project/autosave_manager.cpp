@@ -30,8 +30,7 @@ void AutosaveManager::on_timer_tick() {
     }
     const ProjectManager& project = *context_->project_manager;
     // A drawn plan or annotations are work worth recovering even without a background.
-    const bool has_work = !project.current_image_path.isEmpty() || !project.source_image.isNull() ||
-                          !project.plan_objects.empty() || !project.annotations.empty();
+    const bool has_work = project.has_background() || !project.plan_objects.empty() || !project.annotations.empty();
     if (!has_work) {
         return;
     }
