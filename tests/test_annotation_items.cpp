@@ -681,9 +681,12 @@ private Q_SLOTS:
         auto* item = new TextItem(record);
         scene.addItem(item);
         int commits = 0;
-        TextItem::set_text_committed_hook([&](TextItem& committed) {
+        // The hook receives the edited text and writes it itself (the application makes a command).
+        TextItem::set_text_committed_hook([&](TextItem& committed, const QString& text) {
             QCOMPARE(&committed, item);
             ++commits;
+            committed.model()->set_text("text", text);
+            committed.update();
         });
 
         QGraphicsSceneMouseEvent double_click(QEvent::GraphicsSceneMouseDoubleClick);
@@ -708,6 +711,12 @@ private Q_SLOTS:
         scene.sendEvent(item, &focus_out);
         QCOMPARE(commits, 1);
         TextItem::set_text_committed_hook({});
+
+        // Without a hook the item writes the record itself.
+        scene.sendEvent(item, &double_click);
+        item->setPlainText(QStringLiteral("Sans crochet"));
+        scene.sendEvent(item, &focus_out);
+        QCOMPARE(record->text("text"), QStringLiteral("Sans crochet"));
     }
 
     void text_frame_and_fill_pixels() {

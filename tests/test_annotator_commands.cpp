@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(!item_of(record));
     }
 
-    void group_holds_the_very_records_with_a_new_identifier_at_each_execute() {
+    void group_holds_the_very_records_and_keeps_its_identity_across_redo() {
         const RecordPtr a = text_record(QStringLiteral("a"));
         const RecordPtr b = shape_record();
         const RecordPtr outside = sampling_point(QStringLiteral("1"));
@@ -251,8 +251,9 @@ private Q_SLOTS:
         QCOMPARE(selected_ids(), sorted({a->id(), b->id()}));
 
         history->redo();
+        // Commands executed after the grouping hold the group: a redo must bring back that very record.
         const RecordPtr second_group = group->group_record();
-        QVERIFY(second_group->id() != first_group->id());
+        QVERIFY(second_group == first_group);
         QVERIFY(second_group->children()[0] == a && second_group->children()[1] == b);
         QCOMPARE(shown_ids(), sorted({outside->id(), second_group->id()}));
     }

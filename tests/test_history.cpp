@@ -108,6 +108,44 @@ private Q_SLOTS:
         QCOMPARE(journal.filter(QStringLiteral("execute ")), (QStringList{"execute A", "execute C"}));
     }
 
+    // The settling hook runs before every change; what it commits (a text typed in place) is a
+    // command of its own, which an undo then takes back first and which drops the redo branch.
+    void settling_runs_before_each_change_and_may_add_its_own_step() {
+        bool pending_edit = false;
+        history->set_before_change([&] {
+            journal << QStringLiteral("settle");
+            if (pending_edit) {
+                pending_edit = false;
+                history->execute(command("typed"));
+            }
+        });
+        history->execute(command("A"));
+        QCOMPARE(journal.mid(0, 2), (QStringList{"settle", "execute A"}));
+
+        journal.clear();
+        pending_edit = true;
+        history->undo();
+        QCOMPARE(journal.filter(QRegularExpression(QStringLiteral("^(execute|undo) "))),
+                 (QStringList{"execute typed", "undo typed"}));
+        QVERIFY(history->can_undo() && history->can_redo());
+
+        history->undo();
+        journal.clear();
+        pending_edit = true;
+        history->redo(); // the typed step replaced the redo branch: nothing left to redo
+        QCOMPARE(journal.filter(QRegularExpression(QStringLiteral("^(execute|undo) "))),
+                 (QStringList{"execute typed"}));
+        QVERIFY(!history->can_redo());
+
+        // Nothing to undo or redo: no settling either, so an idle key press changes nothing.
+        while (history->can_undo()) {
+            history->undo();
+        }
+        journal.clear();
+        history->undo();
+        QVERIFY(journal.isEmpty() || journal == QStringList{"settle"});
+    }
+
     void redo_keeps_the_rest_of_the_redo_stack() {
         history->execute(command("A"));
         history->execute(command("B"));

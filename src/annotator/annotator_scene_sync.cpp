@@ -75,8 +75,9 @@ RecordPtr find_record(const RecordList& records, const RecordPtr& record) {
     }
     auto found = std::find(records.begin(), records.end(), record);
     if (found == records.end()) {
-        found = std::find_if(records.begin(), records.end(), [&record](const RecordPtr& candidate) {
-            return candidate && *candidate == *record;
+        const QString id = record->id();
+        found = std::find_if(records.begin(), records.end(), [&id](const RecordPtr& candidate) {
+            return candidate && candidate->id() == id;
         });
     }
     return found == records.end() ? nullptr : *found;
@@ -89,6 +90,24 @@ bool remove_record(RecordList& records, const RecordPtr& record) {
     }
     records.erase(std::find(records.begin(), records.end(), found));
     return true;
+}
+
+QList<QGraphicsItem*> selection_roots(const QList<QGraphicsItem*>& selected) {
+    QList<QGraphicsItem*> roots;
+    for (QGraphicsItem* item : selected) {
+        bool inside_selected = false;
+        for (QGraphicsItem* parent = item ? item->parentItem() : nullptr; parent;
+             parent = parent->parentItem()) {
+            if (parent->isSelected()) {
+                inside_selected = true;
+                break;
+            }
+        }
+        if (item && !inside_selected) {
+            roots.append(item);
+        }
+    }
+    return roots;
 }
 
 void select_only(QGraphicsScene& scene, const std::vector<QGraphicsItem*>& items) {

@@ -2,6 +2,7 @@
 
 #include "core/record.h"
 
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -30,10 +31,16 @@ QGraphicsItem* show_record(AppContext& context, const RecordPtr& record, ItemTab
 // everything needed to build it again.
 void hide_record(AppContext& context, const RecordPtr& record);
 
-// Removes that very record, or else the first one equal to it; false when neither is there.
+// Removes that very record, or else the first one with its id; false when neither is there.
 bool remove_record(RecordList& records, const RecordPtr& record);
-// That very record, or else the first equal one; null when none.
+// That very record, or else the first one with its id; null when none. Records are found by id, not
+// by value: two records may hold equal values, and a redone transform replaces the objects.
 RecordPtr find_record(const RecordList& records, const RecordPtr& record);
+
+// The selected items that lie inside no other selected item, in the given order. A rubber band over
+// a group also selects the group's children; they move, group and ungroup with their group and must
+// not be acted on a second time.
+QList<QGraphicsItem*> selection_roots(const QList<QGraphicsItem*>& selected);
 
 // Clears the selection and selects exactly these items (null entries are skipped).
 void select_only(QGraphicsScene& scene, const std::vector<QGraphicsItem*>& items);

@@ -4,6 +4,7 @@
 #include "annotator/annotation_models.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_record_canvas.h"
+#include "annotator/annotator_scene_sync.h"
 #include "annotator/annotator_tab.h"
 #include "annotator/delete_items_command.h"
 #include "annotator/group_command.h"
@@ -83,11 +84,12 @@ void AnnotatorTabEventHandler::on_selection_changed(const QList<QGraphicsItem*>&
     }
     tab_->selection = selection;
     MainWindow* window = tab_->main_window;
+    const QList<QGraphicsItem*> roots = selection_roots(selection);
     if (window->group_action) {
-        window->group_action->setEnabled(selection.size() > 1);
+        window->group_action->setEnabled(roots.size() > 1);
     }
     if (window->ungroup_action) {
-        window->ungroup_action->setEnabled(selection.size() == 1 && dynamic_cast<GroupItem*>(selection.first()));
+        window->ungroup_action->setEnabled(roots.size() == 1 && dynamic_cast<GroupItem*>(roots.first()));
     }
     Q_EMIT tab_->selection_or_tool_changed();
     window->update_undo_redo_actions();
@@ -173,7 +175,7 @@ void AnnotatorTabEventHandler::on_property_value_changed(const QString& key, con
 }
 
 void AnnotatorTabEventHandler::on_scale_slider_released(double factor) {
-    const QList<QGraphicsItem*>& selection = tab_->selection;
+    const QList<QGraphicsItem*> selection = selection_roots(tab_->selection);
     if (selection.isEmpty()) {
         return;
     }
@@ -258,7 +260,7 @@ void AnnotatorTabEventHandler::change_text_extra_color(const QString& name) {
 }
 
 void AnnotatorTabEventHandler::group_selection() {
-    const QList<QGraphicsItem*> selected = tab_->context->scene->selectedItems();
+    const QList<QGraphicsItem*> selected = selection_roots(tab_->context->scene->selectedItems());
     if (selected.size() <= 1) {
         return;
     }
@@ -270,7 +272,7 @@ void AnnotatorTabEventHandler::group_selection() {
 }
 
 void AnnotatorTabEventHandler::ungroup_selection() {
-    const QList<QGraphicsItem*> selected = tab_->context->scene->selectedItems();
+    const QList<QGraphicsItem*> selected = selection_roots(tab_->context->scene->selectedItems());
     if (selected.size() == 1 && dynamic_cast<GroupItem*>(selected.first())) {
         auto command = std::make_unique<UngroupCommand>(*tab_->context, selected.first());
         if (command->has_effect()) {

@@ -28,11 +28,19 @@ DeleteItemsCommand::DeleteItemsCommand(AppContext& context, const std::vector<QG
 
 void DeleteItemsCommand::execute() {
     ProjectManager& project = *context_.project_manager;
-    for (const RecordPtr& record : annotation_records_) {
+    // The records are taken by id from the project as it is now, and those very objects are the
+    // ones an undo puts back.
+    for (RecordPtr& record : annotation_records_) {
+        if (const RecordPtr live = find_record(project.annotations, record)) {
+            record = live;
+        }
         remove_record(project.annotations, record);
         hide_record(context_, record);
     }
-    for (const RecordPtr& record : plan_records_) {
+    for (RecordPtr& record : plan_records_) {
+        if (const RecordPtr live = find_record(project.plan_objects, record)) {
+            record = live;
+        }
         remove_record(project.plan_objects, record);
         hide_record(context_, record);
     }

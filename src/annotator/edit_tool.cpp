@@ -3,6 +3,7 @@
 #include "annotator/annotation_item.h"
 #include "annotator/annotation_item_protocol.h"
 #include "annotator/annotator_record_canvas.h"
+#include "annotator/annotator_scene_sync.h"
 #include "annotator/logo_item.h"
 #include "annotator/text_item.h"
 #include "annotator/update_properties_command.h"
@@ -231,7 +232,13 @@ void EditTool::begin_item_drag(const Pick& pick, Qt::KeyboardModifiers modifiers
 }
 
 void EditTool::take_snapshots() {
-    for (QGraphicsItem* item : scene()->selectedItems()) {
+    QList<QGraphicsItem*> items = selection_roots(scene()->selectedItems());
+    // A handle of a child inside a selected group edits that child: it needs its own before-image.
+    if (item_being_edited_ && active_handle_ && *active_handle_ != HandleType::BODY &&
+        !items.contains(item_being_edited_)) {
+        items.append(item_being_edited_);
+    }
+    for (QGraphicsItem* item : items) {
         if (const RecordPtr record = record_of(item)) {
             snapshots_.emplace_back(item, record->deep_copy());
         }
@@ -405,57 +412,55 @@ void EditTool::restore_snapshots() {
     }
 }
 
-void EditTool::commit(QPointF final_point) {
-    const QPointF delta = final_point - *drag_start_;
-    // A scene rebuild during the gesture (an undo from the keyboard) leaves items that are gone.
-    const QList<QGraphicsItem*> present = scene() ? scene()->items() : QList<QGraphicsItem*>();
-    std::erase_if(snapshots_, [&present](const auto& entry) { return !present.contains(entry.first); });
-    if (item_being_edited_ && !present.contains(item_being_edited_)) {
-        item_being_edited_ = nullptr;
+void EditTool::cancel_gesture() {
+    if (!drag_start_) {
+        return;
     }
-    if (item_being_edited_ && active_handle_) {
-        if (*active_handle_ == HandleType::BODY) {
-            commit_body_drag(delta);
-        } else {
-            commit_handle_drag();
-        }
-    }
+    restore_snapshots();
     clear_drag_state();
 }
 
-void EditTool::commit_body_drag(QPointF delta) {
+void EditTool::commit(QPointF final_point) {
+    const QPointF delta = final_point - *drag_start_;
+    // Items destroyed behind the tool's back are forgotten rather than read.
+    const QList<QGraphicsItem*> present = scene() ? scene()->items() : QList<QGraphicsItem*>();
+    std::erase_if(snapshots_, [&present](const auto& entry) { return !present.contains(entry.first); });
+    QGraphicsItem* item = present.contains(item_being_edited_) ? item_being_edited_ : nullptr;
+    const std::optional<std::string_view> handle = active_handle_;
+
+    // A handle edit is read off the live record before the snapshots put it back.
+    Json handle_changes;
+    if (item && handle && *handle != HandleType::BODY) {
+        const RecordPtr record = record_of(item);
+        const RecordPtr* snapshot = snapshot_of(item);
+        if (record && snapshot && !(*record == **snapshot)) {
+            handle_changes = record->to_json();
+        }
+    }
+    std::vector<QGraphicsItem*> moved;
+    for (const auto& entry : snapshots_) {
+        moved.push_back(entry.first);
+    }
     restore_snapshots();
-    if (delta.manhattanLength() <= MOVE_THRESHOLD || snapshots_.empty()) {
+    // The gesture is over before its command runs: the history's settling must find nothing left to
+    // cancel, and a command that throws must not leave the tool holding a gesture.
+    clear_drag_state();
+
+    AppContext* app_context = context();
+    if (!item || !handle || !app_context) {
+        return;
+    }
+    if (*handle == HandleType::BODY) {
+        if (delta.manhattanLength() > MOVE_THRESHOLD && !moved.empty()) {
+            execute_command(std::make_unique<MoveItemsCommand>(
+                moved, delta.x(), delta.y(), std::make_shared<AnnotatorRecordCanvas>(*app_context)));
+        }
         return; // a click on an item never moves it
     }
-    std::vector<QGraphicsItem*> items;
-    for (const auto& entry : snapshots_) {
-        items.push_back(entry.first);
+    if (!handle_changes.is_null()) {
+        execute_command(std::make_unique<UpdatePropertiesCommand>(
+            *app_context, std::vector<QGraphicsItem*>{item}, std::vector<Json>{std::move(handle_changes)}));
     }
-    AppContext* app_context = context();
-    if (!app_context) {
-        return;
-    }
-    execute_command(std::make_unique<MoveItemsCommand>(
-        items, delta.x(), delta.y(), std::make_shared<AnnotatorRecordCanvas>(*app_context)));
-}
-
-void EditTool::commit_handle_drag() {
-    const RecordPtr record = record_of(item_being_edited_);
-    const RecordPtr* snapshot = snapshot_of(item_being_edited_);
-    if (!record || !snapshot || *record == **snapshot) {
-        return;
-    }
-    Json changes = record->to_json();
-    assign_record_values(*record, **snapshot);
-    refresh(item_being_edited_);
-    AppContext* app_context = context();
-    if (!app_context) {
-        return;
-    }
-    execute_command(std::make_unique<UpdatePropertiesCommand>(*app_context,
-                                                              std::vector<QGraphicsItem*>{item_being_edited_},
-                                                              std::vector<Json>{std::move(changes)}));
 }
 
 void EditTool::clear_drag_state() {

@@ -40,6 +40,7 @@ public:
     void on_release(QMouseEvent* event) override;
     void on_double_click(QMouseEvent* event) override;
     void finalize_drawing() override;
+    void cancel_gesture() override;
 
     // The item and handle a press at this scene point would grab: a selected item on any of its
     // handles first, then unselected probes and ZPSO boxes, other items, and texts last, on their body.
@@ -63,8 +64,6 @@ private:
     void drag_corner(QPointF point);
     void drag_body(QPointF point);
     void commit(QPointF final_point);
-    void commit_body_drag(QPointF delta);
-    void commit_handle_drag();
     void restore_snapshots();
     void clear_drag_state();
     void show_cursor(Qt::CursorShape shape);

@@ -40,11 +40,21 @@ void GroupCommand::execute() {
         return;
     }
     ProjectManager& project = *context_.project_manager;
+    // The children are taken by id from the project as it is now: a transform redone since the
+    // command was made may have put other record objects in their place.
+    RecordList children;
     for (const RecordPtr& child : children_) {
+        const RecordPtr live = find_record(project.annotations, child);
+        children.push_back(live ? live : child);
         remove_record(project.annotations, child);
         hide_record(context_, child);
     }
-    group_ = GroupModel::create({{"child_models", Json::array()}});
+    children_ = children;
+    // One group record for the life of the command, so that its id stays the same across redo and
+    // the commands executed after it keep finding it.
+    if (!group_) {
+        group_ = GroupModel::create({{"child_models", Json::array()}});
+    }
     group_->children() = children_;
     project.add_annotation(group_);
     select_only(*context_.scene, {show_record(context_, group_)});
@@ -55,6 +65,10 @@ void GroupCommand::undo() {
         return;
     }
     ProjectManager& project = *context_.project_manager;
+    if (const RecordPtr live = find_record(project.annotations, group_)) {
+        group_ = live;
+        children_ = live->children();
+    }
     // The group item draws the children: it must leave before their own items are looked up.
     hide_record(context_, group_);
     remove_record(project.annotations, group_);

@@ -25,7 +25,7 @@ public:
 
     bool has_effect() const { return !children_.empty(); }
     const RecordList& child_records() const { return children_; }
-    // The group made by the last execute (a new one, with a new id, at every execute); null before.
+    // The group made by the first execute and put back by every redo; null before.
     const RecordPtr& group_record() const { return group_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "annotator/annotation_item_factory.h"
 #include "app/app_context.h"
+#include "core/record_geometry.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
 
@@ -41,6 +42,7 @@ MergeLayersCommand::MergeLayersCommand(AppContext& context, const QString& sourc
 
 void MergeLayersCommand::execute() {
     ProjectManager& project = *context_.project_manager;
+    relink_moved_records();
     for (const RecordPtr& record : moved_) {
         record->set_layer_id(target_id_);
     }
@@ -61,10 +63,20 @@ void MergeLayersCommand::undo() {
         const auto index = std::min<std::size_t>(static_cast<std::size_t>(source_index_), layers.size());
         layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(index), source_layer_);
     }
+    relink_moved_records();
     for (const RecordPtr& record : moved_) {
         record->set_layer_id(source_id_);
     }
     refresh();
+}
+
+void MergeLayersCommand::relink_moved_records() {
+    // By id in the project as it is now: a transform redone since may have replaced the objects.
+    for (RecordPtr& record : moved_) {
+        if (const RecordPtr live = find_record_by_id(context_.project_manager->annotations, record->id())) {
+            record = live;
+        }
+    }
 }
 
 void MergeLayersCommand::refresh() {

@@ -24,6 +24,7 @@ public:
     const RecordList& moved_records() const { return moved_; }
 
 private:
+    void relink_moved_records();
     void refresh();
 
     AppContext& context_;

@@ -3,6 +3,7 @@
 #include "annotator/annotation_item_style.h"
 
 #include <QFont>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
@@ -119,7 +120,31 @@ void TextItem::focusOutEvent(QFocusEvent* event) {
     commit_edited_text();
 }
 
+bool finish_text_editing(QGraphicsScene* scene) {
+    if (!scene) {
+        return false;
+    }
+    auto* text = dynamic_cast<TextItem*>(scene->focusItem());
+    if (!text || !text->is_editing()) {
+        return false;
+    }
+    text->finish_editing();
+    return true;
+}
+
+void TextItem::finish_editing() {
+    if (!is_editing()) {
+        return;
+    }
+    if (hasFocus()) {
+        clearFocus(); // the focus loss commits
+    } else {
+        commit_edited_text();
+    }
+}
+
 void TextItem::commit_edited_text() {
+    // Editing is switched off first, so that whatever the commit sets off finds no edit pending.
     setTextInteractionFlags(Qt::NoTextInteraction);
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
@@ -128,12 +153,13 @@ void TextItem::commit_edited_text() {
     if (edited == model_->text("text")) {
         return;
     }
+    if (const TextCommittedHook& hook = text_committed_hook()) {
+        hook(*this, edited);
+        return;
+    }
     model_->set_text("text", edited);
     // Re-centre on the record's position now rather than at the next rebuild.
     update();
-    if (const TextCommittedHook& hook = text_committed_hook()) {
-        hook(*this);
-    }
 }
 
 } // namespace relevio

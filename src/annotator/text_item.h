@@ -9,8 +9,9 @@
 namespace relevio {
 
 // Free text, centred on the record's position and turned about its centre. Double-clicking
-// edits it in place; the edited text reaches the record when the item loses the focus. That
-// write is no command; the application installs a hook to mark the project modified.
+// edits it in place; the edited text reaches the record when the item loses the focus. The
+// application installs a hook that turns that edit into an undoable command; without one the
+// record is written directly.
 class TextItem : public RotationHandleMixin, public QGraphicsTextItem, public AnnotationItemProtocol {
 public:
     static constexpr qreal HANDLE_SIZE = 8;
@@ -20,8 +21,9 @@ public:
     static constexpr qreal TOP_MARGIN = HANDLE_SIZE + ROTATION_HANDLE_OFFSET;
     static constexpr qreal SIDE_MARGIN = 5;
 
-    // Called with the item whenever in-place editing has changed a record's text.
-    using TextCommittedHook = std::function<void(TextItem&)>;
+    // Called with the item and the edited text when in-place editing ends with a text that differs
+    // from the record's; the hook is responsible for writing it into the record.
+    using TextCommittedHook = std::function<void(TextItem&, const QString& edited_text)>;
     static void set_text_committed_hook(TextCommittedHook hook);
 
     explicit TextItem(RecordPtr record, QGraphicsItem* parent = nullptr);
@@ -41,6 +43,8 @@ public:
     FoundHandle get_handle_at(QPointF scene_pos) const override;
 
     bool is_editing() const { return textInteractionFlags() != Qt::NoTextInteraction; }
+    // Ends in-place editing now, committing the edited text as a focus loss would.
+    void finish_editing();
 
     QGraphicsItem& graphics_item() override { return *this; }
     const QGraphicsItem& graphics_item() const override { return *this; }
@@ -54,5 +58,9 @@ private:
     void paint_frame_and_fill(QPainter* painter) const;
     void commit_edited_text();
 };
+
+// Ends the in-place edit of the scene's focused text, if one is being edited, committing its text.
+// True when there was one.
+bool finish_text_editing(QGraphicsScene* scene);
 
 } // namespace relevio

@@ -9,7 +9,9 @@
 #include "annotator/create_zone_tool.h"
 #include "annotator/create_zpso_tool.h"
 #include "annotator/crop_tool.h"
+#include "annotator/text_item.h"
 #include "app/action_table.h"
+#include "app/app_context.h"
 #include "app/embedded_assets.h"
 #include "app/main_window.h"
 #include "core/interactive_graphics_view.h"
@@ -101,6 +103,10 @@ void ToolManager::activate_tool(const QString& tool_id) {
     BaseTool* incoming = tool(tool_id);
     if (!incoming || incoming == active_tool_) {
         return;
+    }
+    // A text being edited in place is finished before another tool takes the canvas.
+    if (main_window_ && main_window_->context) {
+        finish_text_editing(main_window_->context->scene);
     }
     if (BaseTool* outgoing = active_tool_) {
         outgoing->finalize_drawing();

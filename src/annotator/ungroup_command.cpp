@@ -22,6 +22,10 @@ void UngroupCommand::execute() {
         return;
     }
     ProjectManager& project = *context_.project_manager;
+    // The group as the project holds it now, found by id.
+    if (const RecordPtr live = find_record(project.annotations, group_)) {
+        group_ = live;
+    }
     // The group item draws the children: it must leave before their own items are looked up.
     hide_record(context_, group_);
     remove_record(project.annotations, group_);
@@ -38,10 +42,14 @@ void UngroupCommand::undo() {
         return;
     }
     ProjectManager& project = *context_.project_manager;
+    RecordList children;
     for (const RecordPtr& child : group_->children()) {
+        const RecordPtr live = find_record(project.annotations, child);
+        children.push_back(live ? live : child);
         remove_record(project.annotations, child);
         hide_record(context_, child);
     }
+    group_->children() = children;
     project.add_annotation(group_);
     select_only(*context_.scene, {show_record(context_, group_)});
 }

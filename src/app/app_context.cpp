@@ -1,21 +1,22 @@
 #include "app/app_context.h"
 
-#include "annotator/annotator_styles.h"
 #include "annotator/annotation_item.h"
 #include "annotator/annotator_action_handler.h"
+#include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
-#include "annotator/update_properties_command.h"
 #include "annotator/edit_tool.h"
 #include "annotator/text_item.h"
 #include "annotator/tool_manager.h"
+#include "annotator/update_properties_command.h"
 #include "app/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "app/view_manager.h"
+#include "core/base_tool.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
 #include "core/transform_service.h"
-#include "app/view_manager.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
@@ -34,6 +35,7 @@ AppContext::AppContext(MainWindow* main_window)
     tool_manager->register_tool(QStringLiteral("tool_edit"), std::make_unique<EditTool>(main_window));
     tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;
+    hooks.before_change = [this] { settle_before_change(); };
     hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };
     hooks.mark_as_unsaved = [this] { mark_as_unsaved(); };
     hooks.mark_autosave_dirty = [this] { autosave_manager->mark_dirty(); };
@@ -44,8 +46,13 @@ AppContext::AppContext(MainWindow* main_window)
     main_action_handler = std::make_unique<MainActionHandler>(this);
     annotator_action_handler = std::make_unique<AnnotatorActionHandler>(*this);
     view_manager = new ViewManager(this, main_window);
-    // Text edited in place on the canvas is not a command: it marks the project modified itself.
-    TextItem::set_text_committed_hook([this](TextItem&) { mark_as_unsaved(); });
+    // Text edited in place becomes one undoable change of the record's text.
+    TextItem::set_text_committed_hook([this](TextItem& item, const QString& text) {
+        Json change = Json::object();
+        change["text"] = text.toStdString();
+        history_service->execute(std::make_unique<UpdatePropertiesCommand>(
+            *this, std::vector<QGraphicsItem*>{&item}, std::vector<Json>{std::move(change)}));
+    });
     AnnotationItem::set_rename_handler([this](AnnotationItem& item) { rename_probe(item); });
     current_theme = settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
     connect(this, &AppContext::project_dirty_state_changed, main_window, &MainWindow::update_window_title);
@@ -64,7 +71,23 @@ void AppContext::mark_as_unsaved() {
     }
 }
 
-UserDialogs& AppContext::dialogs() const { return user_dialogs(); }
+UserDialogs& AppContext::dialogs() const {
+    return user_dialogs();
+}
+
+void AppContext::commit_pending_edits() {
+    finish_text_editing(scene);
+    if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {
+        tool->finalize_drawing();
+    }
+}
+
+void AppContext::settle_before_change() {
+    finish_text_editing(scene);
+    if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {
+        tool->cancel_gesture();
+    }
+}
 
 void AppContext::rename_probe(AnnotationItem& item) {
     const RecordPtr& record = item.model();
@@ -72,8 +95,9 @@ void AppContext::rename_probe(AnnotationItem& item) {
         return;
     }
     const QString current = record->text("number");
-    const std::optional<QString> answer = user_dialogs().get_text(
-        main_win, QStringLiteral("Renommer le prélèvement"), QStringLiteral("Numéro du prélèvement :"), current);
+    const std::optional<QString> answer =
+        user_dialogs().get_text(main_win, QStringLiteral("Renommer le prélèvement"),
+                                QStringLiteral("Numéro du prélèvement :"), current);
     if (!answer) {
         return;
     }

@@ -38,6 +38,14 @@ public:
 
     UserDialogs& dialogs() const;
 
+    // Commits whatever the user is in the middle of on the annotator, as one undoable step each: an
+    // in-place text edit, then the active tool's gesture. Called before a close, a save, a project
+    // replacement or a tab switch is decided, so that nothing typed or dragged is lost or ignored.
+    void commit_pending_edits();
+    // Before a command, an undo or a scene rebuild changes the scene: an in-place text edit is
+    // committed and the active tool's gesture abandoned (its records put back).
+    void settle_before_change();
+
     // The renumbering prompt of a probe, opened by a double-click on its number box.
     void rename_probe(AnnotationItem& item);
 

@@ -373,10 +373,8 @@ void MainWindow::on_tab_changed(int index) {
         annotator_tab_widget->connect_scene_selection();
         tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
     } else {
-        // Leaving the annotator completes a gesture in progress (a drag commits its command).
-        if (BaseTool* tool = context->tool_manager->get_active_tool()) {
-            tool->finalize_drawing();
-        }
+        // Leaving the annotator completes what is in progress there: a text edit, a drag.
+        context->commit_pending_edits();
         tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();

@@ -113,6 +113,8 @@ void ViewManager::grow_scene_rect_to_items() {
 }
 
 void ViewManager::rebuild_scene_from_models() {
+    // Every item is about to be destroyed: nothing may stay half-edited or held by a tool.
+    context_->settle_before_change();
     QGraphicsScene* scene = context_->scene;
     scene->clear();
     context_->background_image_item = nullptr;

@@ -46,6 +46,10 @@ public:
     // Completes a gesture in progress instead of discarding it; called before deactivate() when the
     // tool is switched away from or its tab is left.
     virtual void finalize_drawing() {}
+    // Abandons a gesture in progress: the records go back to what they were before it and the tool
+    // forgets the items it was holding. Called before a command, an undo or a scene rebuild changes
+    // the scene under the tool, so that the next mouse event never reaches a destroyed item.
+    virtual void cancel_gesture() {}
 
     // Resolved references; each may be null when nothing provides it.
     const ToolServices& services() const;

@@ -6,6 +6,15 @@ namespace relevio {
 
 HistoryManager::HistoryManager(HistoryHooks hooks) : hooks_(std::move(hooks)) {}
 
+void HistoryManager::set_before_change(std::function<void()> before_change) {
+    hooks_.before_change = std::move(before_change);
+}
+
+void HistoryManager::settle_before_change() {
+    if (hooks_.before_change)
+        hooks_.before_change();
+}
+
 void HistoryManager::set_refresh_callback(std::function<void()> refresh) {
     hooks_.refresh = std::move(refresh);
 }
@@ -21,6 +30,7 @@ void HistoryManager::set_mark_autosave_dirty(std::function<void()> mark_autosave
 void HistoryManager::execute(std::unique_ptr<Command> command) {
     if (!command)
         return;
+    settle_before_change();
     command->execute();
     undo_stack_.push_back(std::move(command));
     redo_stack_.clear();
@@ -28,6 +38,8 @@ void HistoryManager::execute(std::unique_ptr<Command> command) {
 }
 
 void HistoryManager::undo() {
+    // Settling may itself add a command (a committed text edit), which is then the one undone.
+    settle_before_change();
     if (undo_stack_.empty())
         return;
     undo_stack_.back()->undo();
@@ -37,6 +49,9 @@ void HistoryManager::undo() {
 }
 
 void HistoryManager::redo() {
+    if (redo_stack_.empty())
+        return;
+    settle_before_change();
     if (redo_stack_.empty())
         return;
     redo_stack_.back()->execute();

@@ -15,6 +15,10 @@ struct HistoryHooks {
     std::function<void()> refresh;
     std::function<void()> mark_as_unsaved;
     std::function<void()> mark_autosave_dirty;
+    // Runs before anything changes the stacks or the project: settles whatever the user is in the
+    // middle of (an in-place text edit is committed, a drag is abandoned) so that no gesture keeps
+    // pointing at items the command is about to rebuild or remove.
+    std::function<void()> before_change;
 };
 
 // Undo and redo stacks of one editing tab. The history owns every command executed through it until
@@ -27,6 +31,7 @@ public:
     HistoryManager(const HistoryManager&) = delete;
     HistoryManager& operator=(const HistoryManager&) = delete;
 
+    void set_before_change(std::function<void()> before_change);
     void set_refresh_callback(std::function<void()> refresh);
     void set_mark_as_unsaved(std::function<void()> mark_as_unsaved);
     void set_mark_autosave_dirty(std::function<void()> mark_autosave_dirty);
@@ -45,6 +50,7 @@ public:
     bool can_redo() const { return !redo_stack_.empty(); }
 
 private:
+    void settle_before_change();
     void notify_change();
 
     std::vector<std::unique_ptr<Command>> undo_stack_;

@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -86,11 +87,30 @@ bool InteractiveGraphicsView::dispatch_to_tool(void (BaseTool::*handler)(QMouseE
     return true;
 }
 
+QGraphicsItem* InteractiveGraphicsView::focused_item_under(QPointF viewport_position) const {
+    QGraphicsItem* focused = scene() ? scene()->focusItem() : nullptr;
+    if (!focused) {
+        return nullptr;
+    }
+    const QPointF local = focused->mapFromScene(mapToScene(viewport_position.toPoint()));
+    return focused->contains(local) ? focused : nullptr;
+}
+
 void InteractiveGraphicsView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         start_pan(event->position());
         event->accept();
         return;
+    }
+    // An item holding the keyboard focus is being edited in place (a text): presses on it place its
+    // caret, and a press anywhere else ends the edit before any tool sees the press.
+    if (focused_item_under(event->position())) {
+        editor_gesture_ = true;
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    if (scene() && scene()->focusItem()) {
+        scene()->setFocusItem(nullptr);
     }
     if (dispatch_to_tool(&BaseTool::on_press, event))
         return;
@@ -105,6 +125,10 @@ void InteractiveGraphicsView::mouseMoveEvent(QMouseEvent* event) {
     }
     report_cursor_position(event->position().toPoint());
     refresh_mini_map();
+    if (editor_gesture_) {
+        QGraphicsView::mouseMoveEvent(event); // selecting text inside the edited item
+        return;
+    }
     if (dispatch_to_tool(&BaseTool::on_move, event))
         return;
     QGraphicsView::mouseMoveEvent(event);
@@ -114,6 +138,11 @@ void InteractiveGraphicsView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         end_pan();
         event->accept();
+        return;
+    }
+    if (editor_gesture_) {
+        editor_gesture_ = false;
+        QGraphicsView::mouseReleaseEvent(event);
         return;
     }
     if (dispatch_to_tool(&BaseTool::on_release, event))
@@ -127,6 +156,11 @@ void InteractiveGraphicsView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         start_pan(event->position());
         event->accept();
+        return;
+    }
+    if (focused_item_under(event->position())) {
+        editor_gesture_ = true;
+        QGraphicsView::mouseDoubleClickEvent(event); // selects a word of the edited text
         return;
     }
     if (dispatch_to_tool(&BaseTool::on_double_click, event))

@@ -81,6 +81,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The scene's focus item when it lies under that viewport point, else null.
+    QGraphicsItem* focused_item_under(QPointF viewport_position) const;
     bool dispatch_to_tool(void (BaseTool::*handler)(QMouseEvent*), QMouseEvent* event);
     void start_pan(QPointF position);
     void pan_to(QPointF position);
@@ -95,6 +97,8 @@ private:
     ImageDropHandler image_drop_handler_;
 
     bool panning_ = false;
+    // A press went to the item being edited in place: its moves and release follow it there.
+    bool editor_gesture_ = false;
     QPointF last_pan_point_;
     // The viewport's own cursor before the pan (a tool's cursor), absent when it had none.
     std::optional<QCursor> cursor_before_pan_;

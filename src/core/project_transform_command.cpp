@@ -21,8 +21,13 @@ void ProjectTransformCommand::execute() {
     }
     kept_image_ = image;
     kept_records_ = project.annotations;
+    // A redo puts back the very records of the first run: commands further up the history hold
+    // them and must find them in the project again.
+    if (!transformed_records_) {
+        transformed_records_ = std::move(result->records);
+    }
     applied_ = true;
-    context_.main_win->load_new_image_into_project(result->image, result->records);
+    context_.main_win->load_new_image_into_project(result->image, *transformed_records_);
 }
 
 void ProjectTransformCommand::undo() {

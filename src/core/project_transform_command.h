@@ -36,6 +36,8 @@ private:
     // The very records, not copies: the transform works on copies, and commands further down the
     // history that hold these records find them in the project again after an undo.
     RecordList kept_records_;
+    // The records the first run made, reused by every redo.
+    std::optional<RecordList> transformed_records_;
     bool applied_ = false;
 };
 

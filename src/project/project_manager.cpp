@@ -122,6 +122,8 @@ QString ProjectManager::_prompt_save_changes() {
 }
 
 bool ProjectManager::confirm_replace_project() {
+    // What is being typed or dragged counts as a modification: it is committed before asking.
+    commit_pending_edits();
     if (work_is_saved) {
         return true;
     }
@@ -130,6 +132,12 @@ bool ProjectManager::confirm_replace_project() {
         return save_project();
     }
     return choice == QLatin1String("Discard");
+}
+
+void ProjectManager::commit_pending_edits() {
+    if (main_window_ && main_window_->context) {
+        main_window_->context->commit_pending_edits();
+    }
 }
 
 void ProjectManager::reset_project_data() {
@@ -193,6 +201,7 @@ bool ProjectManager::open_project() {
 bool ProjectManager::save_project() { return save_project_as(); }
 
 bool ProjectManager::save_project_as() {
+    commit_pending_edits();
     if (current_image_path.isEmpty() && source_image.isNull() && plan_objects.empty()) {
         user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Action impossible"),
                                     QStringLiteral("Aucun contenu à sauvegarder."));

@@ -81,6 +81,7 @@ public:
     static QString data_folder();
 
 private:
+    void commit_pending_edits();
     void reset_project_data();
     void mark_loaded_project_saved();
     void add_to_recent_projects(const QString& path);
