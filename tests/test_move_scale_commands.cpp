@@ -1,14 +1,14 @@
 #include "support/annotation_builders.h"
 #include "support/test_support.h"
 
-#include "annotator/annotation_item_protocol.h"
-#include "annotator/annotator_record_canvas.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/commands/annotator_record_canvas.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
 #include "core/move_items_command.h"
-#include "core/record_geometry.h"
+#include "core/records/record_geometry.h"
 #include "core/scale_command.h"
-#include "plan/plan_models.h"
+#include "core/records/plan_models.h"
 
 #include <QGraphicsRectItem>
 #include <map>

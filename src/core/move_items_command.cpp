@@ -1,6 +1,6 @@
 #include "core/move_items_command.h"
 
-#include "core/record_geometry.h"
+#include "core/records/record_geometry.h"
 #include "project/project_manager.h"
 
 namespace relevio {
