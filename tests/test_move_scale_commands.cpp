@@ -47,7 +47,8 @@ public:
     }
     void refresh(QGraphicsItem* /*item*/) const override { ++refreshes; }
     RecordList* own_records() const override { return &own; }
-    ProjectManager& project() const override { return project_; }
+    RecordList& annotation_records() const override { return project_.annotations; }
+    RecordList& plan_records() const override { return project_.plan_objects; }
     void mark_as_unsaved() const override { ++unsaved_marks; }
 
     mutable RecordList own;

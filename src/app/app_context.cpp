@@ -75,6 +75,22 @@ UserDialogs& AppContext::dialogs() const {
     return user_dialogs();
 }
 
+QImage AppContext::transform_source_image() {
+    return project_manager->has_background() ? project_manager->get_source_image() : QImage();
+}
+
+const RecordList& AppContext::transform_records() const {
+    return project_manager->annotations;
+}
+
+void AppContext::load_transformed_project(const QImage& image, const RecordList& records) {
+    main_win->load_new_image_into_project(image, records);
+}
+
+HistoryService* AppContext::transform_history() const {
+    return history_service.get();
+}
+
 void AppContext::commit_pending_edits() {
     finish_text_editing(scene);
     if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {

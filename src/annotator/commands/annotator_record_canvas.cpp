@@ -24,8 +24,12 @@ void AnnotatorRecordCanvas::refresh(QGraphicsItem* item) const {
     }
 }
 
-ProjectManager& AnnotatorRecordCanvas::project() const {
-    return *context_.project_manager;
+RecordList& AnnotatorRecordCanvas::annotation_records() const {
+    return context_.project_manager->annotations;
+}
+
+RecordList& AnnotatorRecordCanvas::plan_records() const {
+    return context_.project_manager->plan_objects;
 }
 
 void AnnotatorRecordCanvas::mark_as_unsaved() const {

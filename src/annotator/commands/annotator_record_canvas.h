@@ -15,7 +15,8 @@ public:
     QGraphicsItem* find_item(const QString& id) const override;
     RecordPtr record_of(const QGraphicsItem* item) const override;
     void refresh(QGraphicsItem* item) const override;
-    ProjectManager& project() const override;
+    RecordList& annotation_records() const override;
+    RecordList& plan_records() const override;
     void mark_as_unsaved() const override;
 
 private:

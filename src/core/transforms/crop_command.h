@@ -11,8 +11,8 @@ namespace relevio {
 // lies inside the rectangle is dropped, and comes back on undo.
 class CropCommand : public ProjectTransformCommand {
 public:
-    CropCommand(AppContext& context, const QRectF& crop_rect)
-        : ProjectTransformCommand(context), crop_rect_(crop_rect) {}
+    CropCommand(TransformTarget& target, const QRectF& crop_rect)
+        : ProjectTransformCommand(target), crop_rect_(crop_rect) {}
 
 protected:
     std::optional<Result> transform(const QImage& image, const RecordList& records) const override;

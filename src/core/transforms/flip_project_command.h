@@ -9,8 +9,8 @@ namespace relevio {
 // Mirrors the background and every record: "horizontal" left to right, any other mode top to bottom.
 class FlipProjectCommand : public ProjectTransformCommand {
 public:
-    FlipProjectCommand(AppContext& context, QString mode)
-        : ProjectTransformCommand(context), mode_(std::move(mode)) {}
+    FlipProjectCommand(TransformTarget& target, QString mode)
+        : ProjectTransformCommand(target), mode_(std::move(mode)) {}
 
 protected:
     std::optional<Result> transform(const QImage& image, const RecordList& records) const override;

@@ -1,33 +1,26 @@
 #include "core/transforms/project_transform_command.h"
 
-#include "app/app_context.h"
-#include "app/main_window.h"
-#include "project/project_manager.h"
 
 namespace relevio {
 
 void ProjectTransformCommand::execute() {
-    ProjectManager& project = *context_.project_manager;
-    if (!project.has_background()) {
-        return;
-    }
-    const QImage image = project.get_source_image();
+    const QImage image = target_.transform_source_image();
     if (image.isNull()) {
         return;
     }
-    std::optional<Result> result = transform(image, project.annotations);
+    std::optional<Result> result = transform(image, target_.transform_records());
     if (!result) {
         return;
     }
     kept_image_ = image;
-    kept_records_ = project.annotations;
+    kept_records_ = target_.transform_records();
     // A redo puts back the very records of the first run: commands further up the history hold
     // them and must find them in the project again.
     if (!transformed_records_) {
         transformed_records_ = std::move(result->records);
     }
     applied_ = true;
-    context_.main_win->load_new_image_into_project(result->image, *transformed_records_);
+    target_.load_transformed_project(result->image, *transformed_records_);
 }
 
 void ProjectTransformCommand::undo() {
@@ -35,7 +28,7 @@ void ProjectTransformCommand::undo() {
         return;
     }
     applied_ = false;
-    context_.main_win->load_new_image_into_project(kept_image_, kept_records_);
+    target_.load_transformed_project(kept_image_, kept_records_);
 }
 
 } // namespace relevio

@@ -2,13 +2,12 @@
 
 #include "core/command.h"
 #include "core/records/record.h"
+#include "core/transforms/transform_target.h"
 
 #include <QImage>
 #include <optional>
 
 namespace relevio {
-
-class AppContext;
 
 // The common course of the whole-project transforms: keep the background and the record sequence,
 // load a transformed picture with transformed copies of the records, and on undo load what was
@@ -24,13 +23,13 @@ protected:
         RecordList records;
     };
 
-    explicit ProjectTransformCommand(AppContext& context) : context_(context) {}
+    explicit ProjectTransformCommand(TransformTarget& target) : target_(target) {}
 
     // The transformed picture and records, or none when the transform would make no picture.
     virtual std::optional<Result> transform(const QImage& image, const RecordList& records) const = 0;
 
 private:
-    AppContext& context_;
+    TransformTarget& target_;
     // The unadjusted background: the adjustments stay settings, applied again after loading.
     QImage kept_image_;
     // The very records, not copies: the transform works on copies, and commands further down the

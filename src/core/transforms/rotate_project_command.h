@@ -7,8 +7,8 @@ namespace relevio {
 // Turns the background and every record by an angle in degrees, clockwise for positive angles.
 class RotateProjectCommand : public ProjectTransformCommand {
 public:
-    RotateProjectCommand(AppContext& context, double angle)
-        : ProjectTransformCommand(context), angle_(angle) {}
+    RotateProjectCommand(TransformTarget& target, double angle)
+        : ProjectTransformCommand(target), angle_(angle) {}
 
 protected:
     std::optional<Result> transform(const QImage& image, const RecordList& records) const override;

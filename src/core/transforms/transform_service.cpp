@@ -1,25 +1,23 @@
 #include "core/transforms/transform_service.h"
 
-#include "app/app_context.h"
 #include "core/transforms/crop_command.h"
 #include "core/transforms/flip_project_command.h"
 #include "core/history_service.h"
 #include "core/transforms/project_transforms.h"
 #include "core/transforms/rotate_project_command.h"
-#include "project/project_manager.h"
+#include "core/transforms/transform_target.h"
 
 namespace relevio {
 
 bool TransformService::can_transform() const {
-    return context_.history_service && context_.project_manager->has_background() &&
-           !context_.project_manager->get_source_image().isNull();
+    return target_.transform_history() && !target_.transform_source_image().isNull();
 }
 
 bool TransformService::rotate(double angle) {
     if (!can_transform()) {
         return false;
     }
-    context_.history_service->execute(std::make_unique<RotateProjectCommand>(context_, angle));
+    target_.transform_history()->execute(std::make_unique<RotateProjectCommand>(target_, angle));
     return true;
 }
 
@@ -27,16 +25,16 @@ bool TransformService::flip(const QString& mode) {
     if (!can_transform()) {
         return false;
     }
-    context_.history_service->execute(std::make_unique<FlipProjectCommand>(context_, mode));
+    target_.transform_history()->execute(std::make_unique<FlipProjectCommand>(target_, mode));
     return true;
 }
 
 bool TransformService::crop(const QRectF& crop_rect) {
     if (!can_transform() ||
-        !crop_pixel_rect(crop_rect).intersects(context_.project_manager->get_source_image().rect())) {
+        !crop_pixel_rect(crop_rect).intersects(target_.transform_source_image().rect())) {
         return false;
     }
-    context_.history_service->execute(std::make_unique<CropCommand>(context_, crop_rect));
+    target_.transform_history()->execute(std::make_unique<CropCommand>(target_, crop_rect));
     return true;
 }
 

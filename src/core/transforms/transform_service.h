@@ -5,14 +5,14 @@
 
 namespace relevio {
 
-class AppContext;
+class TransformTarget;
 
 // The whole-project transforms as the Image menu and the crop tool reach them: each executes its
 // command through the annotator history, or returns false and does nothing when there is no
 // background picture or no history (the user is told nothing then).
 class TransformService {
 public:
-    explicit TransformService(AppContext& context) : context_(context) {}
+    explicit TransformService(TransformTarget& target) : target_(target) {}
 
     // Degrees, clockwise for positive angles ("Pivoter à 90° à droite" is 90).
     bool rotate(double angle);
@@ -24,7 +24,7 @@ public:
 private:
     bool can_transform() const;
 
-    AppContext& context_;
+    TransformTarget& target_;
 };
 
 } // namespace relevio
