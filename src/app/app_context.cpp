@@ -31,7 +31,7 @@ AppContext::AppContext(MainWindow* main_window)
       layer_service(std::make_unique<LayerService>(*project_manager)), scene(new QGraphicsScene(main_window)),
       annotator_styles(std::make_unique<AnnotatorStyles>()),
       tool_manager(std::make_unique<ToolManager>(main_window, *annotator_styles)),
-      autosave_manager(new AutosaveManager(this, main_window)) {
+      autosave_manager(new AutosaveManager(project_manager.get(), this, main_window)) {
     tool_manager->register_tool(QStringLiteral("tool_edit"), std::make_unique<EditTool>(main_window));
     tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;

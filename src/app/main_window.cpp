@@ -226,6 +226,34 @@ void MainWindow::on_image_adjustment_changed() {
 
 MainWindow::~MainWindow() = default;
 
+QGraphicsScene* MainWindow::owner_scene() const {
+    return context ? context->scene : nullptr;
+}
+
+QGraphicsView* MainWindow::owner_view() const {
+    return canvas_view;
+}
+
+ProjectManager* MainWindow::owner_project_manager() const {
+    return context ? context->project_manager.get() : nullptr;
+}
+
+HistoryService* MainWindow::owner_history_service() const {
+    return context ? context->history_service.get() : nullptr;
+}
+
+HistoryManager* MainWindow::owner_history_manager() const {
+    return context ? context->history_manager.get() : nullptr;
+}
+
+void MainWindow::show_owner_status(const QString& text) {
+    if (text.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(text);
+    }
+}
+
 void MainWindow::setup_unified_undo() {
     UnifiedUndo::Hooks hooks;
     hooks.current_tab_index = [this] { return tab_bar->currentIndex(); };

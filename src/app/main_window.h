@@ -4,6 +4,7 @@
 #include "core/records/record.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
+#include "core/tool_owner.h"
 
 #include <QMainWindow>
 #include <QVariantMap>
@@ -11,6 +12,7 @@
 
 class QAction;
 class QDockWidget;
+class QGraphicsScene;
 class QGraphicsView;
 class QMenu;
 class QStackedWidget;
@@ -22,13 +24,14 @@ namespace relevio {
 class AppContext;
 class AnnotatorTab;
 class HistoryManager;
+class HistoryService;
 class InteractiveGraphicsView;
 class UnifiedUndo;
 class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ToolOwner {
     Q_OBJECT
 public:
     // A headless window is never shown: no recovery question, no autosave, no progress dialogs.
@@ -119,6 +122,17 @@ public:
     void restore_geometry_and_state();
     void save_geometry_and_state();
     void on_properties_dock_width_changed(int width);
+
+    // What the annotator's tools reach through their owner.
+    MainWindow* owner_main_window() const override { return const_cast<MainWindow*>(this); }
+    AppContext* owner_context() const override { return context; }
+    QGraphicsScene* owner_scene() const override;
+    QGraphicsView* owner_view() const override;
+    ProjectManager* owner_project_manager() const override;
+    HistoryService* owner_history_service() const override;
+    HistoryManager* owner_history_manager() const override;
+    QWidget* owner_widget() const override { return const_cast<MainWindow*>(this); }
+    void show_owner_status(const QString& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

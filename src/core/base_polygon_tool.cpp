@@ -20,10 +20,6 @@ const std::pair<QString, QString>& BasePolygonTool::DEFAULT_STATUS() {
     return messages;
 }
 
-BasePolygonTool::BasePolygonTool(MainWindow* owner, PolygonToolOptions options) : BaseTool(owner) {
-    apply_options(std::move(options));
-}
-
 BasePolygonTool::BasePolygonTool(ToolOwner* owner, PolygonToolOptions options,
                                  std::optional<ToolServices> services)
     : BaseTool(owner, std::move(services)) {

@@ -55,7 +55,6 @@ public:
     static constexpr const char* DEFAULT_PREVIEW_COLOR = "#00A2E8";
     static constexpr int DEFAULT_PREVIEW_WIDTH = 2;
 
-    BasePolygonTool(MainWindow* owner, PolygonToolOptions options = {});
     BasePolygonTool(ToolOwner* owner, PolygonToolOptions options = {},
                     std::optional<ToolServices> services = std::nullopt);
 

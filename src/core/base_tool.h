@@ -21,10 +21,9 @@ class ToolOwner;
 // tool overrides only what it reacts to. Mouse events carry viewport positions; a tool maps them to
 // the scene through its view.
 //
-// A tool reaches the window, scene, view, project and history through accessors resolved at every
-// use: first the services given at creation (or built from the owner at first use, because the
-// annotator tools are created before the canvas and the history exist), then the owner, then the
-// main window's application context.
+// A tool reaches the scene, view, project and history through accessors resolved at every use:
+// first the services given at creation, then its owner (asked each time, because the annotator
+// tools are created before the canvas and the history exist).
 class BaseTool {
 public:
     virtual ~BaseTool() = default;
@@ -52,14 +51,14 @@ public:
     virtual void cancel_gesture() {}
 
     // Resolved references; each may be null when nothing provides it.
-    const ToolServices& services() const;
+    const ToolServices& services() const { return services_; }
     MainWindow* main_window() const;
     QGraphicsScene* scene() const;
     QGraphicsView* view() const;
     ProjectManager* project_manager() const;
     HistoryService* history_service() const;
     HistoryManager* history_manager() const;
-    // The application context of the resolved main window, or of the owner.
+    // The owner's application context, for the code above the tools that knows it.
     AppContext* context() const;
     // The parent of the dialogs the tool opens: the owner's widget, else the main window.
     QWidget* dialog_parent() const;
@@ -80,17 +79,11 @@ public:
 protected:
     // A tool without an owner: only explicit services reach anything.
     BaseTool() = default;
-    explicit BaseTool(MainWindow* owner, std::optional<ToolServices> services = std::nullopt);
     explicit BaseTool(ToolOwner* owner, std::optional<ToolServices> services = std::nullopt);
 
 private:
-    ToolServices build_services_from_owner() const;
-    MainWindow* owner_main_window() const;
-    AppContext* owner_context() const;
-
-    MainWindow* owner_window_ = nullptr;
     ToolOwner* owner_ = nullptr;
-    mutable std::optional<ToolServices> services_;
+    ToolServices services_;
 };
 
 } // namespace relevio

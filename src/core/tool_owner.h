@@ -2,6 +2,7 @@
 
 class QGraphicsScene;
 class QGraphicsView;
+class QString;
 class QWidget;
 
 namespace relevio {
@@ -10,21 +11,29 @@ class AppContext;
 class HistoryManager;
 class HistoryService;
 class MainWindow;
+class ProjectManager;
 
-// What an owner other than the main window (the plan drawer tab) may offer its tools. Each
-// operation is optional: null means the owner has no such thing and the tool looks further.
+// What the owner of a set of tools offers them: the main window for the annotator's tools, the
+// plan drawer tab for its own. Tools ask at every use, because the annotator's tools are created
+// before the canvas and the history exist. Each operation is optional: null means the owner has no
+// such thing.
 class ToolOwner {
 public:
     virtual ~ToolOwner() = default;
 
+    // Handed on to the code above the tools, which knows these types; a tool never reaches into them.
     virtual MainWindow* owner_main_window() const { return nullptr; }
     virtual AppContext* owner_context() const { return nullptr; }
-    virtual QGraphicsScene* plan_scene() const { return nullptr; }
-    virtual QGraphicsView* plan_view() const { return nullptr; }
+
+    virtual QGraphicsScene* owner_scene() const { return nullptr; }
+    virtual QGraphicsView* owner_view() const { return nullptr; }
+    virtual ProjectManager* owner_project_manager() const { return nullptr; }
     virtual HistoryService* owner_history_service() const { return nullptr; }
     virtual HistoryManager* owner_history_manager() const { return nullptr; }
     // The parent of the dialogs a tool opens.
     virtual QWidget* owner_widget() const { return nullptr; }
+    // Shows a status-bar message without a time-out; an empty text clears the bar.
+    virtual void show_owner_status(const QString& /*text*/) {}
 
 protected:
     ToolOwner() = default;

@@ -1,7 +1,6 @@
 #include "project/autosave_manager.h"
 
 #include "base/app_constants.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QDir>
@@ -10,8 +9,8 @@
 
 namespace relevio {
 
-AutosaveManager::AutosaveManager(AppContext* context, QObject* timer_owner)
-    : QObject(context), timer(new QTimer(timer_owner)), context_(context) {
+AutosaveManager::AutosaveManager(ProjectManager* project, QObject* parent, QObject* timer_owner)
+    : QObject(parent), timer(new QTimer(timer_owner)), project_(project) {
     timer->setInterval(AUTOSAVE_INTERVAL_MS);
     connect(timer, &QTimer::timeout, this, &AutosaveManager::on_timer_tick);
 }
@@ -28,13 +27,13 @@ void AutosaveManager::on_timer_tick() {
     if (!is_dirty) {
         return;
     }
-    const ProjectManager& project = *context_->project_manager;
+    const ProjectManager& project = *project_;
     // A drawn plan or annotations are work worth recovering even without a background.
     const bool has_work = project.has_background() || !project.plan_objects.empty() || !project.annotations.empty();
     if (!has_work) {
         return;
     }
-    context_->project_manager->perform_autosave();
+    project_->perform_autosave();
     mark_clean();
 }
 

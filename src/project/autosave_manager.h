@@ -7,7 +7,6 @@ class QTimer;
 
 namespace relevio {
 
-class AppContext;
 class ProjectManager;
 
 // Writes the recovery file every minute when a command ran since the last save, load or autosave.
@@ -15,7 +14,7 @@ class AutosaveManager : public QObject {
     Q_OBJECT
 public:
     // The timer belongs to `timer_owner` (the main window) and starts stopped.
-    AutosaveManager(AppContext* context, QObject* timer_owner);
+    AutosaveManager(ProjectManager* project, QObject* parent, QObject* timer_owner);
 
     void start();
     void stop();
@@ -30,7 +29,7 @@ public:
     QTimer* timer;
 
 private:
-    AppContext* context_;
+    ProjectManager* project_;
 };
 
 } // namespace relevio

@@ -22,7 +22,7 @@ Json point_list(const QList<QPointF>& points) {
 }
 } // namespace
 
-CreateHighlightTool::CreateHighlightTool(MainWindow* owner, ToolManager& manager)
+CreateHighlightTool::CreateHighlightTool(ToolOwner* owner, ToolManager& manager)
     : BaseTool(owner), manager_(manager) {}
 
 QString CreateHighlightTool::mode() const {

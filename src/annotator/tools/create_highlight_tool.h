@@ -20,7 +20,7 @@ public:
     static constexpr int MIN_POLYGON_VERTICES = 3;
     static constexpr const char* PREVIEW_ID = "preview";
 
-    CreateHighlightTool(MainWindow* owner, ToolManager& manager);
+    CreateHighlightTool(ToolOwner* owner, ToolManager& manager);
 
     void activate() override;
     void deactivate() override;

@@ -11,7 +11,7 @@
 
 namespace relevio {
 
-CreateLogoTool::CreateLogoTool(MainWindow* owner, QString preloaded_image_b64)
+CreateLogoTool::CreateLogoTool(ToolOwner* owner, QString preloaded_image_b64)
     : BaseTool(owner), preloaded_image_b64_(std::move(preloaded_image_b64)) {}
 
 void CreateLogoTool::activate() {

@@ -10,7 +10,7 @@ namespace relevio {
 // asbestos logo), otherwise a PNG file the user chooses.
 class CreateLogoTool : public BaseTool {
 public:
-    explicit CreateLogoTool(MainWindow* owner, QString preloaded_image_b64 = QString());
+    explicit CreateLogoTool(ToolOwner* owner, QString preloaded_image_b64 = QString());
 
     void activate() override;
     void on_release(QMouseEvent* event) override;

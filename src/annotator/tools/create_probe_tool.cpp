@@ -17,7 +17,7 @@
 
 namespace relevio {
 
-CreateProbeTool::CreateProbeTool(MainWindow* owner, const QString& probe_type, ToolManager& manager)
+CreateProbeTool::CreateProbeTool(ToolOwner* owner, const QString& probe_type, ToolManager& manager)
     : BaseTool(owner), probe_type_(probe_type), manager_(manager) {}
 
 bool CreateProbeTool::is_sampling_point() const {

@@ -18,7 +18,7 @@ class CreateProbeTool : public BaseTool {
 public:
     static constexpr double MIN_DRAG_LENGTH = 5.0; // Manhattan length, scene units
 
-    CreateProbeTool(MainWindow* owner, const QString& probe_type, ToolManager& manager);
+    CreateProbeTool(ToolOwner* owner, const QString& probe_type, ToolManager& manager);
 
     void activate() override;
     void deactivate() override;

@@ -9,7 +9,7 @@
 
 namespace relevio {
 
-CreateShapeTool::CreateShapeTool(MainWindow* owner, ToolManager& manager)
+CreateShapeTool::CreateShapeTool(ToolOwner* owner, ToolManager& manager)
     : BaseTool(owner), manager_(manager) {}
 
 void CreateShapeTool::activate() {

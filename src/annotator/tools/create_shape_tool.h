@@ -9,7 +9,7 @@ class ToolManager;
 // Places a geometric symbol in the last-used shape style where the mouse is released.
 class CreateShapeTool : public BaseTool {
 public:
-    CreateShapeTool(MainWindow* owner, ToolManager& manager);
+    CreateShapeTool(ToolOwner* owner, ToolManager& manager);
 
     void activate() override;
     void on_release(QMouseEvent* event) override;

@@ -9,7 +9,7 @@
 
 namespace relevio {
 
-CreateTextTool::CreateTextTool(MainWindow* owner) : BaseTool(owner) {}
+CreateTextTool::CreateTextTool(ToolOwner* owner) : BaseTool(owner) {}
 
 void CreateTextTool::activate() {
     set_no_drag_mode();

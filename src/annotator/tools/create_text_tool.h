@@ -7,7 +7,7 @@ namespace relevio {
 // Places a free text where the mouse is released, after asking for it.
 class CreateTextTool : public BaseTool {
 public:
-    explicit CreateTextTool(MainWindow* owner);
+    explicit CreateTextTool(ToolOwner* owner);
 
     void activate() override;
     void on_release(QMouseEvent* event) override;

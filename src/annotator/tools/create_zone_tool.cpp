@@ -40,7 +40,7 @@ PolygonToolOptions zone_options() {
 
 } // namespace
 
-CreateZoneTool::CreateZoneTool(MainWindow* owner) : BasePolygonTool(owner, zone_options()) {}
+CreateZoneTool::CreateZoneTool(ToolOwner* owner) : BasePolygonTool(owner, zone_options()) {}
 
 void CreateZoneTool::activate() {
     set_no_drag_mode();

@@ -9,7 +9,7 @@ class CreateZoneTool : public BasePolygonTool {
 public:
     static constexpr const char* PREVIEW_ID = "preview_zone";
 
-    explicit CreateZoneTool(MainWindow* owner);
+    explicit CreateZoneTool(ToolOwner* owner);
 
     void activate() override;
     void deactivate() override;

@@ -11,7 +11,7 @@
 
 namespace relevio {
 
-CreateZPSOTool::CreateZPSOTool(MainWindow* owner, ToolManager& manager)
+CreateZPSOTool::CreateZPSOTool(ToolOwner* owner, ToolManager& manager)
     : BaseTool(owner), manager_(manager) {}
 
 void CreateZPSOTool::activate() {

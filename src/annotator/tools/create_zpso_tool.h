@@ -14,7 +14,7 @@ public:
     static constexpr double BOX_OFFSET = 20.0;
     static constexpr double LINE_END_OFFSET_X = 70.0;
 
-    CreateZPSOTool(MainWindow* owner, ToolManager& manager);
+    CreateZPSOTool(ToolOwner* owner, ToolManager& manager);
 
     void activate() override;
 

@@ -10,7 +10,7 @@
 
 namespace relevio {
 
-CropTool::CropTool(MainWindow* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
+CropTool::CropTool(ToolOwner* owner, ToolManager& manager) : BaseTool(owner), manager_(manager) {}
 
 void CropTool::activate() {
     reset();

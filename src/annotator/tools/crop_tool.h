@@ -15,7 +15,7 @@ class CropTool : public BaseTool {
 public:
     static constexpr double MIN_SIDE = 10.0; // scene units
 
-    CropTool(MainWindow* owner, ToolManager& manager);
+    CropTool(ToolOwner* owner, ToolManager& manager);
 
     void activate() override;
     void deactivate() override;

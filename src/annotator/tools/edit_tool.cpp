@@ -98,7 +98,7 @@ void refresh(QGraphicsItem* item) {
 
 } // namespace
 
-EditTool::EditTool(MainWindow* owner, std::optional<ToolServices> services)
+EditTool::EditTool(ToolOwner* owner, std::optional<ToolServices> services)
     : BaseTool(owner, std::move(services)) {}
 
 InteractiveGraphicsView* EditTool::canvas() const {

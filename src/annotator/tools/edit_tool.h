@@ -31,7 +31,7 @@ public:
         std::string_view handle;
     };
 
-    explicit EditTool(MainWindow* owner, std::optional<ToolServices> services = std::nullopt);
+    explicit EditTool(ToolOwner* owner, std::optional<ToolServices> services = std::nullopt);
 
     void activate() override;
     void deactivate() override;
