@@ -285,6 +285,44 @@ private Q_SLOTS:
         QCOMPARE(project->current_image_path, QDir(folder).filePath("plan.png"));
     }
 
+    void out_of_range_number_refuses_only_its_record() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "";
+        write_archive(path("reference.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("reference.rvproj")));
+        const std::size_t annotation_count = project->annotations.size();
+        const std::size_t plan_count = project->plan_objects.size();
+        const int skipped = project->skipped_records;
+
+        // A marker number is swapped for one no double can hold, in one annotation and one plan record.
+        data["annotations"][0]["start_pos"] = Json::array({424242.5, 0});
+        data["plan_objects"][0]["thickness"] = 424242.5;
+        std::string text = data.dump(2);
+        for (std::size_t at = text.find("424242.5"); at != std::string::npos; at = text.find("424242.5")) {
+            text.replace(at, 8, "1e400");
+        }
+        ZipWriter writer(path("overflow.rvproj"));
+        writer.add_bytes(QStringLiteral("project.json"), QByteArray::fromStdString(text));
+        writer.commit();
+        QVERIFY(project->validate_and_open_project(path("overflow.rvproj")));
+        QVERIFY(dialogs->message_titles().isEmpty());
+        QCOMPARE(project->annotations.size(), annotation_count - 1);
+        QCOMPARE(project->plan_objects.size(), plan_count - 1);
+        QCOMPARE(project->skipped_records, skipped + 2);
+    }
+
+    void numbers_no_double_can_hold_become_null() {
+        const Json parsed =
+            parse_json_text(R"({"a": [1e400, -1E+999, 1e-400, 12, 2.5e3], "b": "1e400", "c": 1e400})");
+        QVERIFY(parsed["a"][0].is_null());
+        QVERIFY(parsed["a"][1].is_null());
+        QCOMPARE(parsed["a"][2].get<double>(), 0.0);
+        QCOMPARE(parsed["a"][3].get<int>(), 12);
+        QCOMPARE(parsed["a"][4].get<double>(), 2500.0);
+        QCOMPARE(parsed["b"].get<std::string>(), std::string("1e400"));
+        QVERIFY(parsed["c"].is_null());
+    }
+
     void loading_clears_the_history() {
         struct Noop : Command {
             void execute() override {}
