@@ -148,13 +148,26 @@ private Q_SLOTS:
         QVERIFY(!window->context->background_image_item);
     }
 
+    void hostile_image_name_cannot_reach_outside_the_folder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("climbing out") << "climbing";
+        QTest::newRow("absolute path") << "absolute";
+    }
     void hostile_image_name_cannot_reach_outside_the_folder() {
-        write_file(path("secret.png"), png_bytes());
+        QFETCH(QString, kind);
+        const QString secret = QFileInfo(path("secret.png")).absoluteFilePath();
+        write_file(secret, png_bytes());
+        // Enough ".." to reach the root from wherever the archive is unpacked, then down to the
+        // secret: without the confinement, this name would find the file.
+        const QString hostile =
+            kind == QLatin1String("absolute") ? secret : QStringLiteral("../").repeated(64) + secret.mid(1);
         Json data = read_fixture_json("all_kinds_project.json");
-        data["image_filename"] = "../../" + QFileInfo(path("secret.png")).fileName().toStdString();
+        data["image_filename"] = hostile.toStdString();
         write_archive(path("p.rvproj"), data);
         QVERIFY(project->validate_and_open_project(path("p.rvproj")));
         QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
+        QVERIFY(project->current_image_path.isEmpty());
+        QVERIFY(!window->context->background_image_item);
     }
 
     void extensions_decide_how_a_file_is_read_data() {
