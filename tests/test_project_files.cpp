@@ -62,8 +62,9 @@ private Q_SLOTS:
         QVERIFY(window->image_adjustments().grayscale);
         QVERIFY(project->work_is_saved);
         QCOMPARE(project->current_project_path, path("source.rvproj"));
-        QCOMPARE(QFileInfo(project->current_image_path).dir().absolutePath(),
-                 QDir(project->temp_project_dir).absolutePath());
+        QVERIFY(QFileInfo(project->current_image_path)
+                    .absoluteFilePath()
+                    .startsWith(QDir(project->temp_project_dir).absolutePath() + QLatin1Char('/')));
 
         dialogs->file_answers = {path("first.rvproj"), path("second")};
         QVERIFY(project->save_project_as());
@@ -296,6 +297,36 @@ private Q_SLOTS:
         dialogs->file_answers = {QDir(folder).filePath("plan.png")};
         QVERIFY(project->validate_and_open_project(path("q.locproj")));
         QCOMPARE(project->current_image_path, QDir(folder).filePath("plan.png"));
+    }
+
+    void damaged_archive_after_a_good_one_leaves_the_open_project_whole() {
+        const QByteArray good_image = png_bytes(6, 4, QColor(200, 0, 0));
+        write_archive(path("good.rvproj"), read_fixture_json("all_kinds_project.json"),
+                      "background_image.png", good_image);
+        QVERIFY(project->validate_and_open_project(path("good.rvproj")));
+        const QString image_path = project->current_image_path;
+        const std::size_t annotation_count = project->annotations.size();
+
+        // Same entry names as the open project's, and a project description that cannot be read.
+        ZipWriter damaged(path("damaged.rvproj"));
+        damaged.add_bytes(QStringLiteral("project.json"), "{ pas du json");
+        damaged.add_bytes(QStringLiteral("background_image.png"), png_bytes(6, 4, QColor(0, 0, 200)));
+        damaged.commit();
+        QVERIFY(!project->validate_and_open_project(path("damaged.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Erreur d'Ouverture"});
+
+        QCOMPARE(project->current_project_path, path("good.rvproj"));
+        QCOMPARE(project->current_image_path, image_path);
+        QCOMPARE(read_file(image_path), good_image);
+        QCOMPARE(project->annotations.size(), annotation_count);
+        dialogs->file_answers = {path("copy.rvproj")};
+        QVERIFY(project->save_project_as());
+        QCOMPARE(archive_entry(path("copy.rvproj"), "background_image.png"), good_image);
+
+        // A successful open replaces the files of the project it replaces, and only then.
+        QVERIFY(project->validate_and_open_project(path("copy.rvproj")));
+        QVERIFY(!QFileInfo::exists(image_path));
+        QCOMPARE(read_file(project->current_image_path), good_image);
     }
 
     void out_of_range_number_refuses_only_its_record() {

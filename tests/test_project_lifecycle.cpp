@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -57,6 +58,21 @@ class TestProjectLifecycle : public QObject {
     }
     QString autosave_path() const {
         return QDir(ProjectManager::data_folder()).filePath(QStringLiteral("session_recovery.autosave"));
+    }
+
+    // What a lock file of this machine holds, with the process id of one that has ended.
+    QByteArray lock_contents_of_ended_process() {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForStarted();
+        const qint64 pid = ended.processId();
+        ended.waitForFinished();
+        const QString probe = dir.filePath(QStringLiteral("probe.lock"));
+        QLockFile lock(probe);
+        lock.tryLock(0);
+        QByteArray contents = read_file(probe);
+        lock.unlock();
+        return QByteArray::number(pid) + contents.mid(contents.indexOf('\n'));
     }
 
 private Q_SLOTS:
@@ -177,6 +193,50 @@ private Q_SLOTS:
         write_file(autosave_path(), "{}");
         QVERIFY(window.close());
         QVERIFY(!QFile::exists(autosave_path()));
+    }
+
+    void each_instance_unpacks_into_a_folder_of_its_own() {
+        const QDir sessions(
+            QDir(ProjectManager::data_folder()).filePath(QStringLiteral("temp_project_files")));
+        QVERIFY(sessions.mkpath(QStringLiteral(".")));
+        // Left by an instance that has ended: its lock names a process that no longer runs.
+        const QString stale = sessions.filePath(QStringLiteral("session-4000000-0badf00d"));
+        QVERIFY(QDir().mkpath(stale));
+        write_file(QDir(stale).filePath(QStringLiteral("background_image.png")), png_bytes());
+        write_file(stale + QStringLiteral(".lock"), lock_contents_of_ended_process());
+        // Held by a running instance (this one), and a folder of another origin.
+        const QString live = sessions.filePath(QStringLiteral("session-1-deadbeef"));
+        QLockFile held(live + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QVERIFY(QDir().mkpath(live));
+        const QString foreign = sessions.filePath(QStringLiteral("session-mes-plans"));
+        QVERIFY(QDir().mkpath(foreign));
+
+        QString first_folder;
+        {
+            MainWindow first(QStringLiteral("Lexend"));
+            first_folder = first.context->project_manager->temp_project_dir;
+            QVERIFY(!QFileInfo::exists(stale));
+            QVERIFY(!QFileInfo::exists(stale + QStringLiteral(".lock")));
+            QVERIFY(QFileInfo::exists(live));
+            QVERIFY(QFileInfo::exists(foreign));
+            QCOMPARE(QFileInfo(first_folder).absolutePath(), sessions.absolutePath());
+            write_file(QDir(first_folder).filePath(QStringLiteral("background_image.png")), png_bytes());
+
+            MainWindow second(QStringLiteral("Lexend"));
+            const QString second_folder = second.context->project_manager->temp_project_dir;
+            QVERIFY(second_folder != first_folder);
+            QVERIFY(QFileInfo(second_folder).isDir());
+            // Starting a second instance leaves the first one's files alone.
+            QVERIFY(QFileInfo::exists(QDir(first_folder).filePath(QStringLiteral("background_image.png"))));
+        }
+        // Each instance removes its own folder when it ends.
+        QVERIFY(!QFileInfo::exists(first_folder));
+        QVERIFY(!QFileInfo::exists(first_folder + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo::exists(live));
+        held.unlock();
+        QDir(live).removeRecursively();
+        QDir(foreign).removeRecursively();
     }
 
     void report_rows_and_zones() {

@@ -9,6 +9,7 @@
 #include "project/project_file.h"
 #include "project/project_utils.h"
 #include "project/recent_projects_manager.h"
+#include "project/session_temp_folder.h"
 #include "project/zip_archive.h"
 
 #include <QBuffer>
@@ -89,13 +90,20 @@ ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
         temp_project_dir = private_temp_dir_->path();
         return;
     }
-    temp_project_dir = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
-    // Whatever a previous run unpacked is stale: start from an empty folder.
-    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
-        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+    // Every running instance unpacks into a folder of its own: emptying a shared one at start
+    // would pull the background from under another instance's open project.
+    const QString sessions = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
+    SessionTempFolder::remove_stale_folders(sessions);
+    session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    temp_project_dir = session_temp_dir_->path();
+    if (temp_project_dir.isEmpty()) {
+        private_temp_dir_ =
+            std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("relevio-XXXXXX")));
+        temp_project_dir = private_temp_dir_->path();
     }
-    QDir().mkpath(temp_project_dir);
 }
+
+ProjectManager::~ProjectManager() = default;
 
 void ProjectManager::show_status(const QString& text, int timeout_ms) {
     if (main_window_) {
@@ -308,28 +316,44 @@ bool ProjectManager::validate_and_open_project(const QString& path) {
     return loaded;
 }
 
-bool ProjectManager::open_packaged_project(const QString& path) {
-    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
-        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+QString ProjectManager::new_extraction_folder() const {
+    const QString folder =
+        QDir(temp_project_dir)
+            .filePath(QStringLiteral("archive-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    if (!QDir().mkpath(folder)) {
+        throw std::runtime_error(
+            QStringLiteral("Impossible de créer le dossier %1").arg(folder).toStdString());
     }
-    QDir().mkpath(temp_project_dir);
-    ZipReader(path).extract_all(temp_project_dir);
+    return folder;
+}
 
-    const QString json_path = QDir(temp_project_dir).filePath(QLatin1String(PROJECT_JSON_ENTRY));
-    if (!QFileInfo(json_path).isFile()) {
-        throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
-    }
-    const Json data = parse_json_text(read_whole_file(json_path));
-    if (!data.is_object()) {
-        throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
-    }
+bool ProjectManager::open_packaged_project(const QString& path) {
+    // The archive is unpacked and checked beside the open project's files, which stay untouched
+    // until the new project has replaced it: a damaged archive must leave the project on screen
+    // (and what "Enregistrer sous" writes of it) as it was.
+    const QString staging = new_extraction_folder();
+    Json data;
     QString image_path;
+    try {
+        ZipReader(path).extract_all(staging);
+        const QString json_path = QDir(staging).filePath(QLatin1String(PROJECT_JSON_ENTRY));
+        if (!QFileInfo(json_path).isFile()) {
+            throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
+        }
+        data = parse_json_text(read_whole_file(json_path));
+        if (!data.is_object()) {
+            throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
+        }
+    } catch (...) {
+        QDir(staging).removeRecursively();
+        throw;
+    }
     const Json stored_name = data.value("image_filename", Json(""));
     const QString image_name = stored_name.is_string() ? QString::fromStdString(stored_name.get<std::string>()) : QString();
     if (!image_name.isEmpty()) {
         // The stored name is confined like the entries, so it can only point into the folder.
         const QString confined = confined_entry_name(image_name);
-        const QString candidate = QDir(temp_project_dir).filePath(confined);
+        const QString candidate = QDir(staging).filePath(confined);
         if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
             image_path = candidate;
         } else {
@@ -340,6 +364,12 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     }
     current_project_path = path;
     _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    // The previous archive's files served the project just replaced; the new one keeps its own
+    // folder for as long as it is open, so that a later save copies its image back byte for byte.
+    if (!extraction_dir_.isEmpty()) {
+        QDir(extraction_dir_).removeRecursively();
+    }
+    extraction_dir_ = staging;
     return true;
 }
 
