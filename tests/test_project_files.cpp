@@ -329,6 +329,103 @@ private Q_SLOTS:
         QCOMPARE(read_file(project->current_image_path), good_image);
     }
 
+    void non_picture_for_a_new_project_is_refused_and_the_project_kept_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text under a picture name") << "notes.png" << QByteArray("pas une image\n");
+        QTest::newRow("empty file") << "vide.jpg" << QByteArray();
+        // A valid header alone is not a picture.
+        QTest::newRow("truncated picture") << "coupé.png" << png_bytes(200, 100).left(60);
+    }
+    void non_picture_for_a_new_project_is_refused_and_the_project_kept() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        write_archive(path("current.rvproj"), read_fixture_json("all_kinds_project.json"),
+                      "background_image.png", png_bytes());
+        QVERIFY(project->validate_and_open_project(path("current.rvproj")));
+        const QString image_path = project->current_image_path;
+        window->context->mark_as_unsaved();
+        write_file(path(name), content);
+
+        dialogs->choice_answers = {1}; // "Quitter sans sauvegarder"
+        dialogs->file_answers = {path(name)};
+        QVERIFY(!project->new_project());
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image invalide"});
+        QVERIFY2(dialogs->asked.back().text.startsWith(
+                     QStringLiteral("Le fichier « %1 » n'est pas une image lisible.\nErreur : ").arg(name)),
+                 qPrintable(dialogs->asked.back().text));
+        QCOMPARE(project->current_project_path, path("current.rvproj"));
+        QCOMPARE(project->current_image_path, image_path);
+        QCOMPARE(project->annotations.size(), std::size_t(10));
+        QVERIFY(!project->work_is_saved);
+        QVERIFY(window->context->background_image_item);
+    }
+
+    void legacy_image_path_is_taken_only_when_it_is_a_picture_data() {
+        // "{folder}" is the legacy file's folder, "{elsewhere}" another one; "" expects the
+        // locate question (answered no) and no open.
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("written on Windows") << "C:\\Users\\ancien\\Plans\\plan.png"
+                                            << "{folder}/plan.png";
+        QTest::newRow("picture where stored") << "{elsewhere}/photo.png"
+                                              << "{elsewhere}/photo.png";
+        QTest::newRow("relative to the file") << "images/relatif.png"
+                                              << "{folder}/images/relatif.png";
+        QTest::newRow("text file where stored") << "{elsewhere}/secret.txt"
+                                                << "";
+        QTest::newRow("text file beside, picture name") << "/nulle/part/faux.png"
+                                                        << "";
+        QTest::newRow("folder of that name") << "{elsewhere}"
+                                             << "";
+    }
+    void legacy_image_path_is_taken_only_when_it_is_a_picture() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const QString folder = path("legacy");
+        const QString elsewhere = path("ailleurs");
+        QDir().mkpath(QDir(folder).filePath("images"));
+        QDir().mkpath(elsewhere);
+        write_file(QDir(folder).filePath("plan.png"), png_bytes(7, 3));
+        write_file(QDir(folder).filePath("images/relatif.png"), png_bytes(7, 3));
+        write_file(QDir(folder).filePath("faux.png"), "mot de passe : 1234\n");
+        write_file(QDir(elsewhere).filePath("photo.png"), png_bytes(7, 3));
+        write_file(QDir(elsewhere).filePath("secret.txt"), "mot de passe : 1234\n");
+        const auto expand = [&](QString text) {
+            return text.replace(QStringLiteral("{folder}"), folder)
+                .replace(QStringLiteral("{elsewhere}"), elsewhere);
+        };
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["image_path"] = expand(stored).toStdString();
+        const QString legacy = QDir(folder).filePath("p.locproj_v3");
+        write_file(legacy, QByteArray::fromStdString(data.dump()));
+
+        dialogs->yes_no_answers = {false};
+        QCOMPARE(project->validate_and_open_project(legacy), !expected.isEmpty());
+        if (expected.isEmpty()) {
+            QCOMPARE(dialogs->asked.back().title, QStringLiteral("Image manquante"));
+            QVERIFY(project->current_project_path.isEmpty());
+            return;
+        }
+        QVERIFY(dialogs->asked.empty());
+        QCOMPARE(project->current_image_path, expand(expected));
+        QCOMPARE(project->get_source_image().size(), QSize(7, 3));
+    }
+
+    void located_legacy_image_must_be_a_picture() {
+        write_file(path("notes.png"), "pas une image");
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["image_path"] = "/nulle/part/plan.png";
+        write_file(path("p.locproj"), QByteArray::fromStdString(data.dump()));
+        dialogs->yes_no_answers = {true};
+        dialogs->file_answers = {path("notes.png")};
+        QVERIFY(!project->validate_and_open_project(path("p.locproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image invalide"});
+        QVERIFY(project->current_project_path.isEmpty());
+    }
+
     void out_of_range_number_refuses_only_its_record() {
         Json data = read_fixture_json("all_kinds_project.json");
         data["image_filename"] = "";

@@ -320,10 +320,47 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Fichier introuvable")));
 
+        // "--info" only reads: no recent project, no settings file written.
+        AppSettingsManager settings;
+        settings.set(QStringLiteral("theme"), "light");
+        settings.save();
+        const QByteArray settings_before = read_file(settings.file_path());
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(read_file(settings.file_path()), settings_before);
+
         process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--help")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().contains("--save-as="));
+    }
+
+    void command_line_finds_windows_legacy_images_and_says_why_it_fails() {
+        const QString folder = dir.filePath(QStringLiteral("ancien"));
+        QDir().mkpath(folder);
+        write_file(QDir(folder).filePath(QStringLiteral("plan.png")), png_bytes(7, 3));
+        Json data = Json::object();
+        data["image_path"] = "C:\\Users\\Relevés\\plan.png";
+        const QString found = QDir(folder).filePath(QStringLiteral("trouvé.locproj_v3"));
+        write_file(found, QByteArray::fromStdString(data.dump()));
+        data["image_path"] = "C:\\Users\\Relevés\\disparu.png";
+        const QString missing = QDir(folder).filePath(QStringLiteral("perdu.locproj_v3"));
+        write_file(missing, QByteArray::fromStdString(data.dump()));
+
+        QProcess process;
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), found});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray output = process.readAllStandardOutput();
+        QCOMPARE(Json::parse(output.constBegin(), output.constEnd())["image"]["width"].get<int>(), 7);
+
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), missing});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("L'image de fond « disparu.png » est introuvable.")),
+                 qPrintable(errors));
     }
 };
 

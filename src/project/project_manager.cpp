@@ -21,8 +21,10 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace relevio {
 
@@ -44,6 +46,24 @@ QByteArray read_whole_file(const QString& path) {
 }
 
 QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+// The whole file is decoded: a known extension, or even a valid header, does not make a picture.
+bool decode_picture(const QString& path, QImage& image, QString& reason) {
+    QImageReader reader(path);
+    if (!reader.read(&image)) {
+        reason = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The file name of a stored path written on any system: "C:\\Plans\\plan.png" gives "plan.png"
+// here too.
+QString file_name_of_stored_path(const QString& stored) {
+    const qsizetype separator =
+        std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+    return stored.mid(separator + 1);
+}
 
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
@@ -158,6 +178,13 @@ void ProjectManager::mark_loaded_project_saved() {
     main_window_->update_welcome_message();
 }
 
+void ProjectManager::refuse_picture(const QString& path, const QString& reason) {
+    user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_,
+                                QStringLiteral("Image invalide"),
+                                QStringLiteral("Le fichier « %1 » n'est pas une image lisible.\nErreur : %2")
+                                    .arg(QFileInfo(path).fileName(), reason));
+}
+
 bool ProjectManager::new_project() {
     if (!confirm_replace_project()) {
         return false;
@@ -167,11 +194,20 @@ bool ProjectManager::new_project() {
     if (image.isEmpty()) {
         return false;
     }
+    // Checked before anything is replaced: a file that is no picture leaves the project as it was.
+    QImage decoded;
+    QString reason;
+    if (!decode_picture(image, decoded, reason)) {
+        refuse_picture(image, reason);
+        return false;
+    }
     current_project_path.clear();
-    current_image_path = image;
     reset_project_data();
+    current_image_path = image;
+    keep_checked_picture(image, std::move(decoded));
     main_window_->set_image_adjustments(ImageAdjustments());
     main_window_->rebuild_scene_from_models();
+    checked_picture_ = QImage();
     mark_loaded_project_saved();
     return true;
 }
@@ -264,6 +300,9 @@ bool ProjectManager::_perform_save(const QString& path) {
 }
 
 void ProjectManager::add_to_recent_projects(const QString& path) {
+    if (!remembers_recent_projects) {
+        return;
+    }
     try {
         RecentProjectsManager(*main_window_->context->settings_manager).add_project(path, QFileInfo(path).fileName());
     } catch (const std::exception& failure) {
@@ -387,12 +426,17 @@ bool ProjectManager::open_legacy_project(const QString& path) {
         throw std::runtime_error("clé 'image_path' absente du projet");
     }
     const QString stored = QString::fromStdString(data["image_path"].get<std::string>());
-    const QString file_name = QFileInfo(stored).fileName();
+    const QString file_name = file_name_of_stored_path(stored);
     const QString folder = QFileInfo(path).absolutePath();
+    // Only a picture is taken: the file is stored byte for byte in the next saved project, so a
+    // path to any other file must not carry that file along.
     QString image_path;
-    for (const QString& candidate : {stored, QDir(folder).filePath(file_name)}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
-            image_path = candidate;
+    QImage decoded;
+    QString reason;
+    for (const QString& candidate : {stored, file_name}) {
+        const QString located = candidate.isEmpty() ? QString() : QDir(folder).filePath(candidate);
+        if (!located.isEmpty() && QFileInfo(located).isFile() && decode_picture(located, decoded, reason)) {
+            image_path = located;
             break;
         }
     }
@@ -404,10 +448,21 @@ bool ProjectManager::open_legacy_project(const QString& path) {
         if (image_path.isEmpty()) {
             return false;
         }
+        if (!decode_picture(image_path, decoded, reason)) {
+            refuse_picture(image_path, reason);
+            return false;
+        }
     }
     current_project_path = path;
+    keep_checked_picture(image_path, std::move(decoded));
     _load_project_data(data, ImageSource(image_path));
+    checked_picture_ = QImage();
     return true;
+}
+
+void ProjectManager::keep_checked_picture(const QString& path, QImage picture) {
+    checked_picture_path_ = path;
+    checked_picture_ = std::move(picture);
 }
 
 void ProjectManager::_load_project_data(const Json& data, const ImageSource& image_source) {
@@ -508,6 +563,10 @@ void ProjectManager::clear_autosave_file() {
 // ---- Background and numbering ------------------------------------------------------------
 
 QImage ProjectManager::get_source_image() {
+    if (source_image.isNull() && !checked_picture_.isNull() && checked_picture_path_ == current_image_path) {
+        // Decoded a moment ago to check it: no need to read a large scan twice.
+        source_image = std::exchange(checked_picture_, QImage()).convertToFormat(QImage::Format_ARGB32);
+    }
     if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
         QImageReader reader(current_image_path);
         QImage image;

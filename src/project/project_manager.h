@@ -40,6 +40,9 @@ public:
     QImage source_image;
     // Top-level stored records refused or not recognised by the last load.
     int skipped_records = 0;
+    // False for a run that must only read, like the command line's "--info": opening and saving
+    // then leave the recent projects (and with them the settings file) alone.
+    bool remembers_recent_projects = true;
 
     void set_layer_service(LayerService* service) { layer_service_ = service; }
 
@@ -88,6 +91,10 @@ private:
     void add_to_recent_projects(const QString& path);
     void report_open_failure(const QString& path, const std::exception& failure);
     void show_status(const QString& text, int timeout_ms = 0);
+    // Says that the file chosen as the background is no picture.
+    void refuse_picture(const QString& path, const QString& reason);
+    // Keeps the picture of `path`, just decoded to check it, for the background's first display.
+    void keep_checked_picture(const QString& path, QImage picture);
     // A fresh folder under the temporary folder for one archive's entries.
     QString new_extraction_folder() const;
     QString ask_background_image(const QString& title, const QString& text, const QString& folder);
@@ -100,6 +107,9 @@ private:
     // write there, uses a private folder in the system's temporary folder instead.
     std::unique_ptr<SessionTempFolder> session_temp_dir_;
     std::unique_ptr<QTemporaryDir> private_temp_dir_;
+    // A background decoded to check it, kept for its first display.
+    QString checked_picture_path_;
+    QImage checked_picture_;
     // Where the open project's archive was unpacked, if it came from one.
     QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
