@@ -62,8 +62,9 @@ private Q_SLOTS:
         QVERIFY(window->image_adjustments().grayscale);
         QVERIFY(project->work_is_saved);
         QCOMPARE(project->current_project_path, path("source.rvproj"));
-        QCOMPARE(QFileInfo(project->current_image_path).dir().absolutePath(),
-                 QDir(project->temp_project_dir).absolutePath());
+        QVERIFY(QFileInfo(project->current_image_path)
+                    .absoluteFilePath()
+                    .startsWith(QDir(project->temp_project_dir).absolutePath() + QLatin1Char('/')));
 
         dialogs->file_answers = {path("first.rvproj"), path("second")};
         QVERIFY(project->save_project_as());
@@ -148,13 +149,26 @@ private Q_SLOTS:
         QVERIFY(!window->context->background_image_item);
     }
 
+    void hostile_image_name_cannot_reach_outside_the_folder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("climbing out") << "climbing";
+        QTest::newRow("absolute path") << "absolute";
+    }
     void hostile_image_name_cannot_reach_outside_the_folder() {
-        write_file(path("secret.png"), png_bytes());
+        QFETCH(QString, kind);
+        const QString secret = QFileInfo(path("secret.png")).absoluteFilePath();
+        write_file(secret, png_bytes());
+        // Enough ".." to reach the root from wherever the archive is unpacked, then down to the
+        // secret: without the confinement, this name would find the file.
+        const QString hostile =
+            kind == QLatin1String("absolute") ? secret : QStringLiteral("../").repeated(64) + secret.mid(1);
         Json data = read_fixture_json("all_kinds_project.json");
-        data["image_filename"] = "../../" + QFileInfo(path("secret.png")).fileName().toStdString();
+        data["image_filename"] = hostile.toStdString();
         write_archive(path("p.rvproj"), data);
         QVERIFY(project->validate_and_open_project(path("p.rvproj")));
         QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
+        QVERIFY(project->current_image_path.isEmpty());
+        QVERIFY(!window->context->background_image_item);
     }
 
     void extensions_decide_how_a_file_is_read_data() {
@@ -283,6 +297,171 @@ private Q_SLOTS:
         dialogs->file_answers = {QDir(folder).filePath("plan.png")};
         QVERIFY(project->validate_and_open_project(path("q.locproj")));
         QCOMPARE(project->current_image_path, QDir(folder).filePath("plan.png"));
+    }
+
+    void damaged_archive_after_a_good_one_leaves_the_open_project_whole() {
+        const QByteArray good_image = png_bytes(6, 4, QColor(200, 0, 0));
+        write_archive(path("good.rvproj"), read_fixture_json("all_kinds_project.json"),
+                      "background_image.png", good_image);
+        QVERIFY(project->validate_and_open_project(path("good.rvproj")));
+        const QString image_path = project->current_image_path;
+        const std::size_t annotation_count = project->annotations.size();
+
+        // Same entry names as the open project's, and a project description that cannot be read.
+        ZipWriter damaged(path("damaged.rvproj"));
+        damaged.add_bytes(QStringLiteral("project.json"), "{ pas du json");
+        damaged.add_bytes(QStringLiteral("background_image.png"), png_bytes(6, 4, QColor(0, 0, 200)));
+        damaged.commit();
+        QVERIFY(!project->validate_and_open_project(path("damaged.rvproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Erreur d'Ouverture"});
+
+        QCOMPARE(project->current_project_path, path("good.rvproj"));
+        QCOMPARE(project->current_image_path, image_path);
+        QCOMPARE(read_file(image_path), good_image);
+        QCOMPARE(project->annotations.size(), annotation_count);
+        dialogs->file_answers = {path("copy.rvproj")};
+        QVERIFY(project->save_project_as());
+        QCOMPARE(archive_entry(path("copy.rvproj"), "background_image.png"), good_image);
+
+        // A successful open replaces the files of the project it replaces, and only then.
+        QVERIFY(project->validate_and_open_project(path("copy.rvproj")));
+        QVERIFY(!QFileInfo::exists(image_path));
+        QCOMPARE(read_file(project->current_image_path), good_image);
+    }
+
+    void non_picture_for_a_new_project_is_refused_and_the_project_kept_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text under a picture name") << "notes.png" << QByteArray("pas une image\n");
+        QTest::newRow("empty file") << "vide.jpg" << QByteArray();
+        // A valid header alone is not a picture.
+        QTest::newRow("truncated picture") << "coupé.png" << png_bytes(200, 100).left(60);
+    }
+    void non_picture_for_a_new_project_is_refused_and_the_project_kept() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        write_archive(path("current.rvproj"), read_fixture_json("all_kinds_project.json"),
+                      "background_image.png", png_bytes());
+        QVERIFY(project->validate_and_open_project(path("current.rvproj")));
+        const QString image_path = project->current_image_path;
+        window->context->mark_as_unsaved();
+        write_file(path(name), content);
+
+        dialogs->choice_answers = {1}; // "Quitter sans sauvegarder"
+        dialogs->file_answers = {path(name)};
+        QVERIFY(!project->new_project());
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image invalide"});
+        QVERIFY2(dialogs->asked.back().text.startsWith(
+                     QStringLiteral("Le fichier « %1 » n'est pas une image lisible.\nErreur : ").arg(name)),
+                 qPrintable(dialogs->asked.back().text));
+        QCOMPARE(project->current_project_path, path("current.rvproj"));
+        QCOMPARE(project->current_image_path, image_path);
+        QCOMPARE(project->annotations.size(), std::size_t(10));
+        QVERIFY(!project->work_is_saved);
+        QVERIFY(window->context->background_image_item);
+    }
+
+    void legacy_image_path_is_taken_only_when_it_is_a_picture_data() {
+        // "{folder}" is the legacy file's folder, "{elsewhere}" another one; "" expects the
+        // locate question (answered no) and no open.
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("written on Windows") << "C:\\Users\\ancien\\Plans\\plan.png"
+                                            << "{folder}/plan.png";
+        QTest::newRow("picture where stored") << "{elsewhere}/photo.png"
+                                              << "{elsewhere}/photo.png";
+        QTest::newRow("relative to the file") << "images/relatif.png"
+                                              << "{folder}/images/relatif.png";
+        QTest::newRow("text file where stored") << "{elsewhere}/secret.txt"
+                                                << "";
+        QTest::newRow("text file beside, picture name") << "/nulle/part/faux.png"
+                                                        << "";
+        QTest::newRow("folder of that name") << "{elsewhere}"
+                                             << "";
+    }
+    void legacy_image_path_is_taken_only_when_it_is_a_picture() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const QString folder = path("legacy");
+        const QString elsewhere = path("ailleurs");
+        QDir().mkpath(QDir(folder).filePath("images"));
+        QDir().mkpath(elsewhere);
+        write_file(QDir(folder).filePath("plan.png"), png_bytes(7, 3));
+        write_file(QDir(folder).filePath("images/relatif.png"), png_bytes(7, 3));
+        write_file(QDir(folder).filePath("faux.png"), "mot de passe : 1234\n");
+        write_file(QDir(elsewhere).filePath("photo.png"), png_bytes(7, 3));
+        write_file(QDir(elsewhere).filePath("secret.txt"), "mot de passe : 1234\n");
+        const auto expand = [&](QString text) {
+            return text.replace(QStringLiteral("{folder}"), folder)
+                .replace(QStringLiteral("{elsewhere}"), elsewhere);
+        };
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["image_path"] = expand(stored).toStdString();
+        const QString legacy = QDir(folder).filePath("p.locproj_v3");
+        write_file(legacy, QByteArray::fromStdString(data.dump()));
+
+        dialogs->yes_no_answers = {false};
+        QCOMPARE(project->validate_and_open_project(legacy), !expected.isEmpty());
+        if (expected.isEmpty()) {
+            QCOMPARE(dialogs->asked.back().title, QStringLiteral("Image manquante"));
+            QVERIFY(project->current_project_path.isEmpty());
+            return;
+        }
+        QVERIFY(dialogs->asked.empty());
+        QCOMPARE(project->current_image_path, expand(expected));
+        QCOMPARE(project->get_source_image().size(), QSize(7, 3));
+    }
+
+    void located_legacy_image_must_be_a_picture() {
+        write_file(path("notes.png"), "pas une image");
+        Json data = read_fixture_json("all_kinds_project.json");
+        data.erase("image_filename");
+        data["image_path"] = "/nulle/part/plan.png";
+        write_file(path("p.locproj"), QByteArray::fromStdString(data.dump()));
+        dialogs->yes_no_answers = {true};
+        dialogs->file_answers = {path("notes.png")};
+        QVERIFY(!project->validate_and_open_project(path("p.locproj")));
+        QCOMPARE(dialogs->message_titles(), QStringList{"Image invalide"});
+        QVERIFY(project->current_project_path.isEmpty());
+    }
+
+    void out_of_range_number_refuses_only_its_record() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "";
+        write_archive(path("reference.rvproj"), data);
+        QVERIFY(project->validate_and_open_project(path("reference.rvproj")));
+        const std::size_t annotation_count = project->annotations.size();
+        const std::size_t plan_count = project->plan_objects.size();
+        const int skipped = project->skipped_records;
+
+        // A marker number is swapped for one no double can hold, in one annotation and one plan record.
+        data["annotations"][0]["start_pos"] = Json::array({424242.5, 0});
+        data["plan_objects"][0]["thickness"] = 424242.5;
+        std::string text = data.dump(2);
+        for (std::size_t at = text.find("424242.5"); at != std::string::npos; at = text.find("424242.5")) {
+            text.replace(at, 8, "1e400");
+        }
+        ZipWriter writer(path("overflow.rvproj"));
+        writer.add_bytes(QStringLiteral("project.json"), QByteArray::fromStdString(text));
+        writer.commit();
+        QVERIFY(project->validate_and_open_project(path("overflow.rvproj")));
+        QVERIFY(dialogs->message_titles().isEmpty());
+        QCOMPARE(project->annotations.size(), annotation_count - 1);
+        QCOMPARE(project->plan_objects.size(), plan_count - 1);
+        QCOMPARE(project->skipped_records, skipped + 2);
+    }
+
+    void numbers_no_double_can_hold_become_null() {
+        const Json parsed =
+            parse_json_text(R"({"a": [1e400, -1E+999, 1e-400, 12, 2.5e3], "b": "1e400", "c": 1e400})");
+        QVERIFY(parsed["a"][0].is_null());
+        QVERIFY(parsed["a"][1].is_null());
+        QCOMPARE(parsed["a"][2].get<double>(), 0.0);
+        QCOMPARE(parsed["a"][3].get<int>(), 12);
+        QCOMPARE(parsed["a"][4].get<double>(), 2500.0);
+        QCOMPARE(parsed["b"].get<std::string>(), std::string("1e400"));
+        QVERIFY(parsed["c"].is_null());
     }
 
     void loading_clears_the_history() {

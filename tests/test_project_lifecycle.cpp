@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -57,6 +58,21 @@ class TestProjectLifecycle : public QObject {
     }
     QString autosave_path() const {
         return QDir(ProjectManager::data_folder()).filePath(QStringLiteral("session_recovery.autosave"));
+    }
+
+    // What a lock file of this machine holds, with the process id of one that has ended.
+    QByteArray lock_contents_of_ended_process() {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForStarted();
+        const qint64 pid = ended.processId();
+        ended.waitForFinished();
+        const QString probe = dir.filePath(QStringLiteral("probe.lock"));
+        QLockFile lock(probe);
+        lock.tryLock(0);
+        QByteArray contents = read_file(probe);
+        lock.unlock();
+        return QByteArray::number(pid) + contents.mid(contents.indexOf('\n'));
     }
 
 private Q_SLOTS:
@@ -179,6 +195,50 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(autosave_path()));
     }
 
+    void each_instance_unpacks_into_a_folder_of_its_own() {
+        const QDir sessions(
+            QDir(ProjectManager::data_folder()).filePath(QStringLiteral("temp_project_files")));
+        QVERIFY(sessions.mkpath(QStringLiteral(".")));
+        // Left by an instance that has ended: its lock names a process that no longer runs.
+        const QString stale = sessions.filePath(QStringLiteral("session-4000000-0badf00d"));
+        QVERIFY(QDir().mkpath(stale));
+        write_file(QDir(stale).filePath(QStringLiteral("background_image.png")), png_bytes());
+        write_file(stale + QStringLiteral(".lock"), lock_contents_of_ended_process());
+        // Held by a running instance (this one), and a folder of another origin.
+        const QString live = sessions.filePath(QStringLiteral("session-1-deadbeef"));
+        QLockFile held(live + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QVERIFY(QDir().mkpath(live));
+        const QString foreign = sessions.filePath(QStringLiteral("session-mes-plans"));
+        QVERIFY(QDir().mkpath(foreign));
+
+        QString first_folder;
+        {
+            MainWindow first(QStringLiteral("Lexend"));
+            first_folder = first.context->project_manager->temp_project_dir;
+            QVERIFY(!QFileInfo::exists(stale));
+            QVERIFY(!QFileInfo::exists(stale + QStringLiteral(".lock")));
+            QVERIFY(QFileInfo::exists(live));
+            QVERIFY(QFileInfo::exists(foreign));
+            QCOMPARE(QFileInfo(first_folder).absolutePath(), sessions.absolutePath());
+            write_file(QDir(first_folder).filePath(QStringLiteral("background_image.png")), png_bytes());
+
+            MainWindow second(QStringLiteral("Lexend"));
+            const QString second_folder = second.context->project_manager->temp_project_dir;
+            QVERIFY(second_folder != first_folder);
+            QVERIFY(QFileInfo(second_folder).isDir());
+            // Starting a second instance leaves the first one's files alone.
+            QVERIFY(QFileInfo::exists(QDir(first_folder).filePath(QStringLiteral("background_image.png"))));
+        }
+        // Each instance removes its own folder when it ends.
+        QVERIFY(!QFileInfo::exists(first_folder));
+        QVERIFY(!QFileInfo::exists(first_folder + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo::exists(live));
+        held.unlock();
+        QDir(live).removeRecursively();
+        QDir(foreign).removeRecursively();
+    }
+
     void report_rows_and_zones() {
         MainWindow window(QStringLiteral("Lexend"), true);
         ProjectManager& project = *window.context->project_manager;
@@ -260,10 +320,47 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Fichier introuvable")));
 
+        // "--info" only reads: no recent project, no settings file written.
+        AppSettingsManager settings;
+        settings.set(QStringLiteral("theme"), "light");
+        settings.save();
+        const QByteArray settings_before = read_file(settings.file_path());
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(read_file(settings.file_path()), settings_before);
+
         process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--help")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().contains("--save-as="));
+    }
+
+    void command_line_finds_windows_legacy_images_and_says_why_it_fails() {
+        const QString folder = dir.filePath(QStringLiteral("ancien"));
+        QDir().mkpath(folder);
+        write_file(QDir(folder).filePath(QStringLiteral("plan.png")), png_bytes(7, 3));
+        Json data = Json::object();
+        data["image_path"] = "C:\\Users\\Relevés\\plan.png";
+        const QString found = QDir(folder).filePath(QStringLiteral("trouvé.locproj_v3"));
+        write_file(found, QByteArray::fromStdString(data.dump()));
+        data["image_path"] = "C:\\Users\\Relevés\\disparu.png";
+        const QString missing = QDir(folder).filePath(QStringLiteral("perdu.locproj_v3"));
+        write_file(missing, QByteArray::fromStdString(data.dump()));
+
+        QProcess process;
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), found});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray output = process.readAllStandardOutput();
+        QCOMPARE(Json::parse(output.constBegin(), output.constEnd())["image"]["width"].get<int>(), 7);
+
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--info"), missing});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("L'image de fond « disparu.png » est introuvable.")),
+                 qPrintable(errors));
     }
 };
 

@@ -573,6 +573,37 @@ private Q_SLOTS:
         QCOMPARE(nested->field(), std::string("child_models[0]"));
     }
 
+    void deeply_nested_group_is_read_once_per_level() {
+        // Thirty levels: reading any subtree more than once per level would take hours here.
+        const auto nested = [](const Json& leaf) {
+            Json node = leaf;
+            for (int level = 0; level < 30; ++level) {
+                node = Json{{"id", "g" + std::to_string(level)}, {"child_models", Json::array({node})}};
+            }
+            return node;
+        };
+        const Json valid_leaf = parse(R"({"id": "t", "position": [0, 0], "font_family": "Arial"})");
+        const RecordPtr group = read_project_annotation(nested(valid_leaf));
+        QVERIFY(group);
+        const Record* innermost = group.get();
+        int depth = 0;
+        while (innermost->has_children()) {
+            innermost = innermost->children().front().get();
+            ++depth;
+        }
+        QCOMPARE(depth, 30);
+        QCOMPARE(innermost->id(), QStringLiteral("t"));
+
+        Json invalid_leaf = valid_leaf;
+        invalid_leaf["position"] = "nulle part";
+        try {
+            read_project_annotation(nested(invalid_leaf));
+            QFAIL("a group holding an invalid record was accepted");
+        } catch (const ValidationError& error) {
+            QVERIFY2(std::string(error.what()).find("position") != std::string::npos, error.what());
+        }
+    }
+
     void group_shares_children_and_copies_them_deeply() {
         const RecordPtr text = TextModel::create(parse(R"({"id": "t", "position": [0, 0]})"));
         const RecordPtr group = GroupModel::create(parse(R"({"child_models": []})"));

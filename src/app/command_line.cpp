@@ -148,6 +148,8 @@ std::optional<int> run_command_line(int argc, char** argv) {
     int status = 0;
     try {
         MainWindow window(QStringLiteral("Segoe UI"), true);
+        // "--info" only reads: the file it looks at does not become a recent project.
+        window.context->project_manager->remembers_recent_projects = !save_path.isEmpty();
         if (!window.open_project_path(project_path)) {
             print_error(QStringLiteral("Impossible d'ouvrir le projet : %1").arg(project_path));
             status = 1;

@@ -100,12 +100,19 @@ void HeadlessUserDialogs::show_message(MessageKind, QWidget*, const QString& tit
     print_error(title, text);
 }
 
-bool HeadlessUserDialogs::ask_yes_no(QWidget*, const QString&, const QString&, bool, const QString&) {
+// A question answered without a window is often why a command stopped (a legacy project whose
+// image cannot be found): it is printed with the answer given.
+bool HeadlessUserDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text, bool,
+                                     const QString&) {
+    print_error(title, text + QStringLiteral(" [réponse sans fenêtre : Non]"));
     return false;
 }
 
-int HeadlessUserDialogs::ask_choice(MessageKind, QWidget*, const QString&, const QString&, const QStringList&,
-                                    int, int escape_index, const std::vector<ButtonRole>&) {
+int HeadlessUserDialogs::ask_choice(MessageKind, QWidget*, const QString& title, const QString& text,
+                                    const QStringList& buttons, int, int escape_index,
+                                    const std::vector<ButtonRole>&) {
+    print_error(title,
+                text + QStringLiteral(" [réponse sans fenêtre : %1]").arg(buttons.value(escape_index)));
     return escape_index;
 }
 

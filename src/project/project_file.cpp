@@ -8,8 +8,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace relevio {
 
@@ -136,12 +141,69 @@ namespace {
 // exhaust the stack in the recursive copies and readers of the records.
 constexpr int kMaxJsonNesting = 200;
 
-int max_nesting(const QByteArray& bytes) {
-    int depth = 0;
+bool starts_number(char c) {
+    return c == '-' || (c >= '0' && c <= '9');
+}
+bool continues_number(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The power of ten of a number's first significant digit: 2 for "123.4", -3 for "0.0012e0".
+long long decimal_magnitude(std::string_view number) {
+    std::size_t i = number.empty() || number[0] != '-' ? 0 : 1;
+    long long integer_digits = 0;
+    long long zeros_after_point = 0;
+    bool significant = false;
+    for (; i < number.size() && is_digit(number[i]); ++i) {
+        significant = significant || number[i] != '0';
+        integer_digits += significant ? 1 : 0;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && is_digit(number[i]); ++i) {
+            significant = significant || number[i] != '0';
+            zeros_after_point += significant ? 0 : 1;
+        }
+    }
+    long long exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        i += i < number.size() && (number[i] == '-' || number[i] == '+') ? 1 : 0;
+        for (; i < number.size() && is_digit(number[i]); ++i) {
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return (integer_digits > 0 ? integer_digits - 1 : -(zeros_after_point + 1)) + exponent;
+}
+
+// Too large for a double (1e400). A number too small for one is out of range as well, but the
+// parser takes it as 0.
+bool overflows_double(std::string_view number) {
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    return result.ec == std::errc::result_out_of_range && decimal_magnitude(number) > 0;
+}
+
+// What one pass over the text finds before the parser sees it.
+struct TextScan {
     int deepest = 0;
+    // Offsets and lengths of numbers too large for a double (1e400).
+    std::vector<std::pair<qsizetype, qsizetype>> overflowing_numbers;
+};
+
+TextScan scan_json_text(const QByteArray& bytes) {
+    TextScan scan;
+    int depth = 0;
     bool in_string = false;
     bool escaped = false;
-    for (const char c : bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
         if (in_string) {
             if (escaped) {
                 escaped = false;
@@ -155,17 +217,43 @@ int max_nesting(const QByteArray& bytes) {
         if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
+            scan.deepest = std::max(scan.deepest, ++depth);
         } else if (c == ']' || c == '}') {
             --depth;
+        } else if (starts_number(c)) {
+            qsizetype end = i + 1;
+            bool exponent = false;
+            while (end < size && continues_number(bytes[end])) {
+                exponent = exponent || bytes[end] == 'e' || bytes[end] == 'E';
+                ++end;
+            }
+            // Only an exponent or some 300 digits reach past a double: most numbers are spared the
+            // conversion.
+            if ((exponent || end - i > 300) &&
+                overflows_double(
+                    std::string_view(bytes.constData() + i, static_cast<std::size_t>(end - i)))) {
+                scan.overflowing_numbers.emplace_back(i, end - i);
+            }
+            i = end - 1;
         }
     }
-    return deepest;
+    return scan;
+}
+
+// The parser refuses the whole text for one number it cannot hold. Such a number becomes null,
+// which no record field accepts: only the record holding it is refused, like any invalid value.
+QByteArray with_overflowing_numbers_nulled(const QByteArray& bytes, const TextScan& scan) {
+    QByteArray result = bytes;
+    for (auto it = scan.overflowing_numbers.rbegin(); it != scan.overflowing_numbers.rend(); ++it) {
+        result.replace(it->first, it->second, "null");
+    }
+    return result;
 }
 } // namespace
 
 Json parse_json_text(const QByteArray& bytes) {
-    if (max_nesting(bytes) > kMaxJsonNesting) {
+    const TextScan scan = scan_json_text(bytes);
+    if (scan.deepest > kMaxJsonNesting) {
         throw std::runtime_error("structure JSON trop profonde");
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -174,9 +262,11 @@ Json parse_json_text(const QByteArray& bytes) {
         throw std::runtime_error("le fichier n'est pas un texte UTF-8 valide");
     }
     (void)text;
+    const QByteArray parsed =
+        scan.overflowing_numbers.empty() ? bytes : with_overflowing_numbers_nulled(bytes, scan);
     try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::parse_error& failure) {
+        return Json::parse(parsed.constBegin(), parsed.constEnd());
+    } catch (const Json::exception& failure) {
         throw std::runtime_error(std::string("JSON invalide : ") + failure.what());
     }
 }

@@ -9,6 +9,7 @@
 #include "project/project_file.h"
 #include "project/project_utils.h"
 #include "project/recent_projects_manager.h"
+#include "project/session_temp_folder.h"
 #include "project/zip_archive.h"
 
 #include <QBuffer>
@@ -20,8 +21,10 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace relevio {
 
@@ -43,6 +46,24 @@ QByteArray read_whole_file(const QString& path) {
 }
 
 QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+// The whole file is decoded: a known extension, or even a valid header, does not make a picture.
+bool decode_picture(const QString& path, QImage& image, QString& reason) {
+    QImageReader reader(path);
+    if (!reader.read(&image)) {
+        reason = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The file name of a stored path written on any system: "C:\\Plans\\plan.png" gives "plan.png"
+// here too.
+QString file_name_of_stored_path(const QString& stored) {
+    const qsizetype separator =
+        std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+    return stored.mid(separator + 1);
+}
 
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
@@ -89,13 +110,20 @@ ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
         temp_project_dir = private_temp_dir_->path();
         return;
     }
-    temp_project_dir = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
-    // Whatever a previous run unpacked is stale: start from an empty folder.
-    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
-        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+    // Every running instance unpacks into a folder of its own: emptying a shared one at start
+    // would pull the background from under another instance's open project.
+    const QString sessions = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
+    SessionTempFolder::remove_stale_folders(sessions);
+    session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    temp_project_dir = session_temp_dir_->path();
+    if (temp_project_dir.isEmpty()) {
+        private_temp_dir_ =
+            std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("relevio-XXXXXX")));
+        temp_project_dir = private_temp_dir_->path();
     }
-    QDir().mkpath(temp_project_dir);
 }
+
+ProjectManager::~ProjectManager() = default;
 
 void ProjectManager::show_status(const QString& text, int timeout_ms) {
     if (main_window_) {
@@ -158,6 +186,13 @@ void ProjectManager::mark_loaded_project_saved() {
     main_window_->update_welcome_message();
 }
 
+void ProjectManager::refuse_picture(const QString& path, const QString& reason) {
+    user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_,
+                                QStringLiteral("Image invalide"),
+                                QStringLiteral("Le fichier « %1 » n'est pas une image lisible.\nErreur : %2")
+                                    .arg(QFileInfo(path).fileName(), reason));
+}
+
 bool ProjectManager::new_project() {
     if (!confirm_replace_project()) {
         return false;
@@ -167,11 +202,20 @@ bool ProjectManager::new_project() {
     if (image.isEmpty()) {
         return false;
     }
+    // Checked before anything is replaced: a file that is no picture leaves the project as it was.
+    QImage decoded;
+    QString reason;
+    if (!decode_picture(image, decoded, reason)) {
+        refuse_picture(image, reason);
+        return false;
+    }
     current_project_path.clear();
-    current_image_path = image;
     reset_project_data();
+    current_image_path = image;
+    keep_checked_picture(image, std::move(decoded));
     main_window_->set_image_adjustments(ImageAdjustments());
     main_window_->rebuild_scene_from_models();
+    checked_picture_ = QImage();
     mark_loaded_project_saved();
     return true;
 }
@@ -265,6 +309,9 @@ bool ProjectManager::_perform_save(const QString& path) {
 }
 
 void ProjectManager::add_to_recent_projects(const QString& path) {
+    if (!remembers_recent_projects) {
+        return;
+    }
     try {
         RecentProjectsManager(*main_window_->context->settings_manager).add_project(path, QFileInfo(path).fileName());
     } catch (const std::exception& failure) {
@@ -317,28 +364,44 @@ bool ProjectManager::validate_and_open_project(const QString& path) {
     return loaded;
 }
 
-bool ProjectManager::open_packaged_project(const QString& path) {
-    if (QFileInfo::exists(temp_project_dir) && !QDir(temp_project_dir).removeRecursively()) {
-        log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(temp_project_dir));
+QString ProjectManager::new_extraction_folder() const {
+    const QString folder =
+        QDir(temp_project_dir)
+            .filePath(QStringLiteral("archive-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    if (!QDir().mkpath(folder)) {
+        throw std::runtime_error(
+            QStringLiteral("Impossible de créer le dossier %1").arg(folder).toStdString());
     }
-    QDir().mkpath(temp_project_dir);
-    ZipReader(path).extract_all(temp_project_dir);
+    return folder;
+}
 
-    const QString json_path = QDir(temp_project_dir).filePath(QLatin1String(PROJECT_JSON_ENTRY));
-    if (!QFileInfo(json_path).isFile()) {
-        throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
-    }
-    const Json data = parse_json_text(read_whole_file(json_path));
-    if (!data.is_object()) {
-        throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
-    }
+bool ProjectManager::open_packaged_project(const QString& path) {
+    // The archive is unpacked and checked beside the open project's files, which stay untouched
+    // until the new project has replaced it: a damaged archive must leave the project on screen
+    // (and what "Enregistrer sous" writes of it) as it was.
+    const QString staging = new_extraction_folder();
+    Json data;
     QString image_path;
+    try {
+        ZipReader(path).extract_all(staging);
+        const QString json_path = QDir(staging).filePath(QLatin1String(PROJECT_JSON_ENTRY));
+        if (!QFileInfo(json_path).isFile()) {
+            throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
+        }
+        data = parse_json_text(read_whole_file(json_path));
+        if (!data.is_object()) {
+            throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
+        }
+    } catch (...) {
+        QDir(staging).removeRecursively();
+        throw;
+    }
     const Json stored_name = data.value("image_filename", Json(""));
     const QString image_name = stored_name.is_string() ? QString::fromStdString(stored_name.get<std::string>()) : QString();
     if (!image_name.isEmpty()) {
         // The stored name is confined like the entries, so it can only point into the folder.
         const QString confined = confined_entry_name(image_name);
-        const QString candidate = QDir(temp_project_dir).filePath(confined);
+        const QString candidate = QDir(staging).filePath(confined);
         if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
             image_path = candidate;
         } else {
@@ -349,6 +412,12 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     }
     current_project_path = path;
     _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    // The previous archive's files served the project just replaced; the new one keeps its own
+    // folder for as long as it is open, so that a later save copies its image back byte for byte.
+    if (!extraction_dir_.isEmpty()) {
+        QDir(extraction_dir_).removeRecursively();
+    }
+    extraction_dir_ = staging;
     return true;
 }
 
@@ -366,12 +435,17 @@ bool ProjectManager::open_legacy_project(const QString& path) {
         throw std::runtime_error("clé 'image_path' absente du projet");
     }
     const QString stored = QString::fromStdString(data["image_path"].get<std::string>());
-    const QString file_name = QFileInfo(stored).fileName();
+    const QString file_name = file_name_of_stored_path(stored);
     const QString folder = QFileInfo(path).absolutePath();
+    // Only a picture is taken: the file is stored byte for byte in the next saved project, so a
+    // path to any other file must not carry that file along.
     QString image_path;
-    for (const QString& candidate : {stored, QDir(folder).filePath(file_name)}) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
-            image_path = candidate;
+    QImage decoded;
+    QString reason;
+    for (const QString& candidate : {stored, file_name}) {
+        const QString located = candidate.isEmpty() ? QString() : QDir(folder).filePath(candidate);
+        if (!located.isEmpty() && QFileInfo(located).isFile() && decode_picture(located, decoded, reason)) {
+            image_path = located;
             break;
         }
     }
@@ -383,10 +457,21 @@ bool ProjectManager::open_legacy_project(const QString& path) {
         if (image_path.isEmpty()) {
             return false;
         }
+        if (!decode_picture(image_path, decoded, reason)) {
+            refuse_picture(image_path, reason);
+            return false;
+        }
     }
     current_project_path = path;
+    keep_checked_picture(image_path, std::move(decoded));
     _load_project_data(data, ImageSource(image_path));
+    checked_picture_ = QImage();
     return true;
+}
+
+void ProjectManager::keep_checked_picture(const QString& path, QImage picture) {
+    checked_picture_path_ = path;
+    checked_picture_ = std::move(picture);
 }
 
 void ProjectManager::_load_project_data(const Json& data, const ImageSource& image_source) {
@@ -487,6 +572,10 @@ void ProjectManager::clear_autosave_file() {
 // ---- Background and numbering ------------------------------------------------------------
 
 QImage ProjectManager::get_source_image() {
+    if (source_image.isNull() && !checked_picture_.isNull() && checked_picture_path_ == current_image_path) {
+        // Decoded a moment ago to check it: no need to read a large scan twice.
+        source_image = std::exchange(checked_picture_, QImage()).convertToFormat(QImage::Format_ARGB32);
+    }
     if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
         QImageReader reader(current_image_path);
         QImage image;

@@ -14,6 +14,7 @@
 namespace relevio {
 
 class MainWindow;
+class SessionTempFolder;
 
 // Where a loaded project's background comes from: nothing, a file path, or an image in memory.
 using ImageSource = std::variant<std::monostate, QString, QImage>;
@@ -24,6 +25,7 @@ class ProjectManager : public QObject {
     Q_OBJECT
 public:
     explicit ProjectManager(MainWindow* main_window, QObject* parent = nullptr);
+    ~ProjectManager() override;
 
     RecordList plan_objects;
     RecordList annotations;
@@ -38,6 +40,9 @@ public:
     QImage source_image;
     // Top-level stored records refused or not recognised by the last load.
     int skipped_records = 0;
+    // False for a run that must only read, like the command line's "--info": opening and saving
+    // then leave the recent projects (and with them the settings file) alone.
+    bool remembers_recent_projects = true;
 
     void set_layer_service(LayerService* service) { layer_service_ = service; }
 
@@ -87,15 +92,27 @@ private:
     void add_to_recent_projects(const QString& path);
     void report_open_failure(const QString& path, const std::exception& failure);
     void show_status(const QString& text, int timeout_ms = 0);
+    // Says that the file chosen as the background is no picture.
+    void refuse_picture(const QString& path, const QString& reason);
+    // Keeps the picture of `path`, just decoded to check it, for the background's first display.
+    void keep_checked_picture(const QString& path, QImage picture);
+    // A fresh folder under the temporary folder for one archive's entries.
+    QString new_extraction_folder() const;
     QString ask_background_image(const QString& title, const QString& text, const QString& folder);
 
     // The handed-over layer service, or the manager's own before the hand-over.
     LayerService& layer_operations() const;
 
     MainWindow* main_window_;
-    // A headless run unpacks into a private folder so that it never empties the one of a
-    // running application.
+    // The folder of this instance under the data folder; a headless run, or one that cannot
+    // write there, uses a private folder in the system's temporary folder instead.
+    std::unique_ptr<SessionTempFolder> session_temp_dir_;
     std::unique_ptr<QTemporaryDir> private_temp_dir_;
+    // A background decoded to check it, kept for its first display.
+    QString checked_picture_path_;
+    QImage checked_picture_;
+    // Where the open project's archive was unpacked, if it came from one.
+    QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
     mutable LayerService own_layer_service_{*this};
 };

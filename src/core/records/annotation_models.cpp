@@ -3,7 +3,9 @@
 #include "core/handle_type.h"
 #include "core/records/validation_error.h"
 
+#include <array>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace relevio {
@@ -311,8 +313,11 @@ RecordPtr read_group_child(const Json& stored) {
     }
     RecordPtr best;
     int best_count = -1;
-    for (const RecordKind kind : GROUP_CHILD_KINDS) {
-        const RecordSchema& schema = annotation_schema(kind);
+    // Each kind's refusal is kept for the message below: reading the child again to explain it
+    // would read a nested group's subtree twice per level, which doubles the time per level.
+    std::array<std::optional<std::string>, GROUP_CHILD_KINDS.size()> refusals;
+    for (std::size_t i = 0; i < GROUP_CHILD_KINDS.size(); ++i) {
+        const RecordSchema& schema = annotation_schema(GROUP_CHILD_KINDS[i]);
         const int count = fields_present(schema, stored);
         if (count <= best_count) {
             continue; // cannot win, and an earlier kind keeps a tie
@@ -320,21 +325,20 @@ RecordPtr read_group_child(const Json& stored) {
         try {
             best = Record::create(schema, stored);
             best_count = count;
-        } catch (const ValidationError&) {
+        } catch (const ValidationError& error) {
+            refusals[i] = error.what();
         }
     }
     if (best) {
         return best;
     }
-    // Say why the child failed as the kind its members point to, when they point to one a
-    // group may hold: that is the error a user can act on.
+    // Nothing was read, so every kind was tried. Say why the child failed as the kind its members
+    // point to, when they point to one a group may hold: that is the error a user can act on.
     std::string reason = "ne correspond à aucun type d'enregistrement qu'un groupe peut contenir";
     const auto intended = recognise_project_annotation(stored);
-    if (intended && *intended != RecordKind::ZPSOModel) {
-        try {
-            create_annotation(*intended, stored);
-        } catch (const ValidationError& error) {
-            reason += " (" + std::string(kind_name(*intended)) + " : " + error.what() + ")";
+    for (std::size_t i = 0; intended && i < GROUP_CHILD_KINDS.size(); ++i) {
+        if (GROUP_CHILD_KINDS[i] == *intended && refusals[i]) {
+            reason += " (" + std::string(kind_name(*intended)) + " : " + *refusals[i] + ")";
         }
     }
     throw ValidationError("", reason);
