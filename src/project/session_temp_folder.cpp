@@ -1,6 +1,6 @@
 #include "project/session_temp_folder.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
