@@ -402,8 +402,8 @@ void scan_memory(benchmark::State& state) {
         }
         peak_kb = std::max(peak_kb, result.peak_kb);
     }
-    const double raw_mb = double(sizes().scan_width) * sizes().scan_height * 4 / (1024.0 * 1024.0);
-    state.counters["peak_mb"] = double(peak_kb) / 1024.0;
+    const double raw_mb = double(sizes().scan_width) * sizes().scan_height * 4 / 1e6;
+    state.counters["peak_mb"] = double(peak_kb) * 1024.0 / 1e6;
     state.counters["raw_mb"] = raw_mb;
 }
 
