@@ -8,9 +8,9 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
-#include "app/scripted_user_dialogs.h"
 #include "app/startup.h"
-#include "app/user_dialogs.h"
+#include "base/scripted_user_dialogs.h"
+#include "base/user_dialogs.h"
 #include "bench/bench_data.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"

@@ -3,15 +3,15 @@
 
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
-#include "annotator/collapsible_section.h"
-#include "annotator/group_item.h"
-#include "annotator/tool_manager.h"
-#include "app/app_settings_manager.h"
-#include "app/dock_widgets.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/widgets/collapsible_section.h"
+#include "annotator/items/group_item.h"
+#include "annotator/tools/tool_manager.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
+#include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/interactive_graphics_view.h"
-#include "panels/panel_contract.h"
+#include "core/panel_contract.h"
 
 #include <QAction>
 #include <QFile>

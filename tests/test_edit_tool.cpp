@@ -1,12 +1,12 @@
 #include "support/annotation_builders.h"
 #include "support/test_support.h"
 
-#include "annotator/annotation_item.h"
+#include "annotator/items/annotation_item.h"
 #include "annotator/annotator_styles.h"
-#include "annotator/edit_tool.h"
-#include "annotator/tool_manager.h"
-#include "annotator/zpso_item.h"
-#include "app/scripted_user_dialogs.h"
+#include "annotator/tools/edit_tool.h"
+#include "annotator/tools/tool_manager.h"
+#include "annotator/items/zpso_item.h"
+#include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/interactive_graphics_view.h"
 

@@ -1,10 +1,10 @@
 #include "support/test_support.h"
 
 #include "core/handle_type.h"
-#include "core/record.h"
+#include "core/records/record.h"
 #include "core/rotation_handle_mixin.h"
 #include "core/width_handle_mixin.h"
-#include "plan/plan_models.h"
+#include "core/records/plan_models.h"
 
 #include <QGraphicsRectItem>
 #include <QPen>

@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include "app/logger.h"
+#include "base/logger.h"
 
 #include <QDateTime>
 #include <QFile>

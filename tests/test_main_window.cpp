@@ -2,11 +2,11 @@
 
 #include "app/animated_splash.h"
 #include "app/app_context.h"
-#include "app/app_settings_manager.h"
-#include "app/dock_widgets.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
-#include "app/premium_progress_bar.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/widgets/premium_progress_bar.h"
+#include "base/scripted_user_dialogs.h"
 #include "app/startup.h"
 #include "project/project_manager.h"
 

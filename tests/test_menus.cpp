@@ -1,10 +1,10 @@
 #include "support/test_support.h"
 
 #include "app/app_context.h"
-#include "app/app_settings_manager.h"
+#include "base/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/project_manager.h"
 

@@ -1,14 +1,14 @@
 #include "support/annotation_builders.h"
 #include "support/test_support.h"
 
-#include "annotator/annotation_item_protocol.h"
-#include "annotator/annotator_record_canvas.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/commands/annotator_record_canvas.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
 #include "core/move_items_command.h"
-#include "core/record_geometry.h"
+#include "core/records/record_geometry.h"
 #include "core/scale_command.h"
-#include "plan/plan_models.h"
+#include "core/records/plan_models.h"
 
 #include <QGraphicsRectItem>
 #include <map>
@@ -47,7 +47,8 @@ public:
     }
     void refresh(QGraphicsItem* /*item*/) const override { ++refreshes; }
     RecordList* own_records() const override { return &own; }
-    ProjectManager& project() const override { return project_; }
+    RecordList& annotation_records() const override { return project_.annotations; }
+    RecordList& plan_records() const override { return project_.plan_objects; }
     void mark_as_unsaved() const override { ++unsaved_marks; }
 
     mutable RecordList own;

@@ -4,7 +4,7 @@
 #include "app/app_context.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/project_file.h"
 #include "project/project_manager.h"

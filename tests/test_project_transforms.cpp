@@ -3,8 +3,8 @@
 
 #include "core/history_manager.h"
 #include "core/history_service.h"
-#include "core/project_transforms.h"
-#include "core/transform_service.h"
+#include "core/transforms/project_transforms.h"
+#include "core/transforms/transform_service.h"
 
 using namespace relevio;
 using namespace relevio::tests;

@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include "annotator/annotation_models.h"
+#include "core/records/annotation_models.h"
 #include "project/project_utils.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "support/test_support.h"
 
-#include "annotator/annotation_models.h"
-#include "app/logger.h"
+#include "core/records/annotation_models.h"
+#include "base/logger.h"
 #include "core/handle_type.h"
-#include "core/record.h"
-#include "core/validation_error.h"
-#include "plan/plan_models.h"
+#include "core/records/record.h"
+#include "core/records/validation_error.h"
+#include "core/records/plan_models.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "support/test_support.h"
 
-#include "app/action_table.h"
-#include "app/app_settings_manager.h"
-#include "app/logger.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/action_table.h"
+#include "base/app_settings_manager.h"
+#include "base/logger.h"
+#include "base/scripted_user_dialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "support/test_support.h"
 
-#include "app/scripted_user_dialogs.h"
-#include "app/theme.h"
-#include "app/user_dialogs.h"
+#include "base/scripted_user_dialogs.h"
+#include "base/theme.h"
+#include "base/user_dialogs.h"
 
 #include <QPainter>
 

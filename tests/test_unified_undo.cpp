@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include "app/app_constants.h"
+#include "base/app_constants.h"
 #include "core/command.h"
 #include "core/history_manager.h"
 #include "core/unified_undo.h"

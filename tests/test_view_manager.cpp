@@ -1,12 +1,12 @@
 #include "support/project_fixtures.h"
 #include "support/test_support.h"
 
-#include "annotator/annotation_item_factory.h"
-#include "annotator/annotation_models.h"
+#include "annotator/items/annotation_item_factory.h"
+#include "core/records/annotation_models.h"
 #include "app/app_context.h"
 #include "app/main_window.h"
-#include "app/scripted_user_dialogs.h"
-#include "app/view_manager.h"
+#include "base/scripted_user_dialogs.h"
+#include "annotator/view_manager.h"
 #include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "core/transform_service.h"
+#include "base/user_dialogs.h"
+#include "core/transforms/transform_service.h"
 
 namespace relevio {
 

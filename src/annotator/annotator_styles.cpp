@@ -1,6 +1,6 @@
 #include "annotator/annotator_styles.h"
 
-#include "core/record_schema.h"
+#include "core/records/record_schema.h"
 
 namespace relevio {
 

@@ -1,17 +1,17 @@
 #include "annotator/annotator_tab.h"
 
-#include "annotator/annotation_item_factory.h"
+#include "annotator/items/annotation_item_factory.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab_event_handler.h"
-#include "annotator/collapsible_section.h"
-#include "annotator/tool_manager.h"
-#include "app/action_table.h"
+#include "base/widgets/collapsible_section.h"
+#include "annotator/tools/tool_manager.h"
+#include "base/action_table.h"
 #include "app/app_context.h"
-#include "app/app_settings_manager.h"
+#include "base/app_settings_manager.h"
 #include "app/main_window.h"
-#include "app/theme.h"
+#include "base/theme.h"
 #include "core/history_service.h"
-#include "panels/panel_contract.h"
+#include "core/panel_contract.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

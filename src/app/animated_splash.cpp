@@ -1,7 +1,7 @@
 #include "app/animated_splash.h"
 
-#include "app/app_constants.h"
-#include "app/premium_progress_bar.h"
+#include "base/app_constants.h"
+#include "base/widgets/premium_progress_bar.h"
 
 #include <QApplication>
 #include <QEasingCurve>

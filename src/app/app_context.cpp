@@ -1,22 +1,22 @@
 #include "app/app_context.h"
 
-#include "annotator/annotation_item.h"
+#include "annotator/items/annotation_item.h"
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
-#include "annotator/edit_tool.h"
-#include "annotator/text_item.h"
-#include "annotator/tool_manager.h"
-#include "annotator/update_properties_command.h"
-#include "app/app_settings_manager.h"
+#include "annotator/tools/edit_tool.h"
+#include "annotator/items/text_item.h"
+#include "annotator/tools/tool_manager.h"
+#include "annotator/commands/update_properties_command.h"
+#include "base/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
-#include "app/view_manager.h"
+#include "base/user_dialogs.h"
+#include "annotator/view_manager.h"
 #include "core/base_tool.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
-#include "core/transform_service.h"
+#include "core/transforms/transform_service.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
@@ -73,6 +73,22 @@ void AppContext::mark_as_unsaved() {
 
 UserDialogs& AppContext::dialogs() const {
     return user_dialogs();
+}
+
+QImage AppContext::transform_source_image() {
+    return project_manager->has_background() ? project_manager->get_source_image() : QImage();
+}
+
+const RecordList& AppContext::transform_records() const {
+    return project_manager->annotations;
+}
+
+void AppContext::load_transformed_project(const QImage& image, const RecordList& records) {
+    main_win->load_new_image_into_project(image, records);
+}
+
+HistoryService* AppContext::transform_history() const {
+    return history_service.get();
 }
 
 void AppContext::commit_pending_edits() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/transforms/transform_target.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -27,7 +29,7 @@ class UserDialogs;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
 // may look up the earlier ones through the context.
-class AppContext : public QObject {
+class AppContext : public QObject, public TransformTarget {
     Q_OBJECT
 public:
     explicit AppContext(MainWindow* main_window);
@@ -37,6 +39,12 @@ public:
     void mark_as_unsaved();
 
     UserDialogs& dialogs() const;
+
+    // The whole-project transforms act on the project's background and records.
+    QImage transform_source_image() override;
+    const RecordList& transform_records() const override;
+    void load_transformed_project(const QImage& image, const RecordList& records) override;
+    HistoryService* transform_history() const override;
 
     // Commits whatever the user is in the middle of on the annotator, as one undoable step each: an
     // in-place text edit, then the active tool's gesture. Called before a close, a save, a project

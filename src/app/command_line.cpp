@@ -1,14 +1,14 @@
 #include "app/command_line.h"
 
-#include "annotator/annotation_models.h"
-#include "app/app_constants.h"
+#include "core/records/annotation_models.h"
+#include "base/app_constants.h"
 #include "app/app_context.h"
-#include "app/json.h"
-#include "app/logger.h"
+#include "base/json.h"
+#include "base/logger.h"
 #include "app/main_window.h"
-#include "app/scripted_user_dialogs.h"
+#include "base/scripted_user_dialogs.h"
 #include "app/startup.h"
-#include "plan/plan_models.h"
+#include "core/records/plan_models.h"
 #include "project/project_manager.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/main_action_handler.h"
 
 #include "app/app_context.h"
-#include "app/app_settings_manager.h"
+#include "base/app_settings_manager.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
+#include "base/user_dialogs.h"
 #include "project/project_manager.h"
 
 namespace relevio {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ordered_action_map.h"
-#include "core/record.h"
+#include "core/records/record.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 

@@ -1,10 +1,10 @@
 #include "app/menu_builder.h"
 
 #include "annotator/annotator_action_handler.h"
-#include "app/action_table.h"
+#include "base/action_table.h"
 #include "app/main_action_handler.h"
 #include "app/app_context.h"
-#include "app/dock_widgets.h"
+#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 
 #include <QAction>

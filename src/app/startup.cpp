@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
 #include "app/animated_splash.h"
-#include "app/app_constants.h"
+#include "base/app_constants.h"
 #include "app/command_line.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "app/main_window.h"
-#include "app/resources.h"
-#include "app/user_dialogs.h"
+#include "base/resources.h"
+#include "base/user_dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "app/ui_builder.h"
 
 #include "annotator/annotator_tab.h"
-#include "annotator/tool_manager.h"
+#include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "app/app_settings_manager.h"
-#include "app/dock_widgets.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
 #include "core/interactive_graphics_view.h"

@@ -1,7 +1,7 @@
 #include "core/base_polygon_tool.h"
 
-#include "app/user_dialogs.h"
-#include "core/record_schema.h"
+#include "base/user_dialogs.h"
+#include "core/records/record_schema.h"
 
 #include <QBrush>
 #include <QGraphicsPolygonItem>

@@ -2,7 +2,7 @@
 
 #include "core/base_tool.h"
 #include "core/preview_handle.h"
-#include "core/record.h"
+#include "core/records/record.h"
 
 #include <QList>
 #include <QPointF>

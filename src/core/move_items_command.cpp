@@ -1,7 +1,6 @@
 #include "core/move_items_command.h"
 
-#include "core/record_geometry.h"
-#include "project/project_manager.h"
+#include "core/records/record_geometry.h"
 
 namespace relevio {
 
@@ -30,10 +29,9 @@ std::pair<QGraphicsItem*, RecordPtr> MoveItemsCommand::current_record(const Reco
             return {item, shown};
         }
     }
-    ProjectManager& project = owner_->project();
     for (const RecordList* sequence : {static_cast<const RecordList*>(owner_->own_records()),
-                                       static_cast<const RecordList*>(&project.annotations),
-                                       static_cast<const RecordList*>(&project.plan_objects)}) {
+                                       static_cast<const RecordList*>(&owner_->annotation_records()),
+                                       static_cast<const RecordList*>(&owner_->plan_records())}) {
         if (sequence) {
             if (RecordPtr held = find_record_by_id(*sequence, id)) {
                 return {nullptr, held};
@@ -44,7 +42,8 @@ std::pair<QGraphicsItem*, RecordPtr> MoveItemsCommand::current_record(const Reco
 }
 
 void MoveItemsCommand::move_by(QPointF delta) {
-    ProjectManager& project = owner_->project();
+    RecordList& annotations = owner_->annotation_records();
+    RecordList& plan_objects = owner_->plan_records();
     for (RecordPtr& captured : records_) {
         auto [item, record] = current_record(captured);
         move_record(*record, delta);
@@ -54,11 +53,11 @@ void MoveItemsCommand::move_by(QPointF delta) {
         if (RecordList* own = owner_->own_records()) {
             relink_record_by_id(*own, record);
         }
-        if (!project.annotations.empty()) {
-            relink_record_by_id(project.annotations, record);
+        if (!annotations.empty()) {
+            relink_record_by_id(annotations, record);
         }
-        if (!project.plan_objects.empty()) {
-            relink_record_by_id(project.plan_objects, record);
+        if (!plan_objects.empty()) {
+            relink_record_by_id(plan_objects, record);
         }
         captured = record;
     }

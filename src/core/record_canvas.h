@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/record.h"
+#include "core/records/record.h"
 
 #include <QString>
 
 class QGraphicsItem;
 
 namespace relevio {
-
-class ProjectManager;
 
 // What the move and scale commands need from the tab that issued them. Scenes are rebuilt while
 // histories live on, so a command keeps record ids and asks the canvas, each time it runs, for the
@@ -25,7 +23,9 @@ public:
     virtual void refresh(QGraphicsItem* item) const = 0;
     // The tab's own record sequence, kept beside the project's (the plan drawer's), or null.
     virtual RecordList* own_records() const { return nullptr; }
-    virtual ProjectManager& project() const = 0;
+    // The project's annotation and plan record sequences.
+    virtual RecordList& annotation_records() const = 0;
+    virtual RecordList& plan_records() const = 0;
     virtual void mark_as_unsaved() const = 0;
 
 protected:

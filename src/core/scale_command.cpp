@@ -1,7 +1,6 @@
 #include "core/scale_command.h"
 
-#include "core/record_geometry.h"
-#include "project/project_manager.h"
+#include "core/records/record_geometry.h"
 
 namespace relevio {
 
@@ -18,7 +17,7 @@ ScaleCommand::ScaleCommand(const std::vector<QGraphicsItem*>& items, double fact
 std::pair<RecordPtr, RecordPtr> ScaleCommand::held_and_shown(const QString& id, QGraphicsItem*& item) const {
     item = owner_->find_item(id);
     RecordPtr shown = item ? owner_->record_of(item) : nullptr;
-    RecordPtr held = find_record_by_id(owner_->project().annotations, id);
+    RecordPtr held = find_record_by_id(owner_->annotation_records(), id);
     return {held, shown};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/command.h"
-#include "core/record.h"
+#include "core/records/record.h"
 #include "core/record_canvas.h"
 
 #include <QPointF>

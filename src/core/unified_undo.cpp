@@ -1,6 +1,6 @@
 #include "core/unified_undo.h"
 
-#include "app/app_constants.h"
+#include "base/app_constants.h"
 #include "core/history_manager.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "core/width_handle_mixin.h"
 
-#include "core/record.h"
+#include "core/records/record.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "project/autosave_manager.h"
 
-#include "app/app_constants.h"
+#include "base/app_constants.h"
 #include "app/app_context.h"
 #include "project/project_manager.h"
 

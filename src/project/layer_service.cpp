@@ -1,6 +1,6 @@
 #include "project/layer_service.h"
 
-#include "annotator/annotation_models.h"
+#include "core/records/annotation_models.h"
 #include "project/project_manager.h"
 #include "project/project_utils.h"
 

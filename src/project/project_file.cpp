@@ -1,9 +1,9 @@
 #include "project/project_file.h"
 
-#include "annotator/annotation_models.h"
-#include "app/logger.h"
-#include "core/validation_error.h"
-#include "plan/plan_models.h"
+#include "core/records/annotation_models.h"
+#include "base/logger.h"
+#include "core/records/validation_error.h"
+#include "core/records/plan_models.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

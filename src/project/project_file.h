@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/json.h"
-#include "core/record.h"
+#include "base/json.h"
+#include "core/records/record.h"
 #include "project/image_adjuster.h"
 
 #include <QString>

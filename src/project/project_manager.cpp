@@ -1,9 +1,9 @@
 #include "project/project_manager.h"
 
 #include "app/app_context.h"
-#include "app/logger.h"
+#include "base/logger.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
+#include "base/user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/autosave_manager.h"
 #include "project/project_file.h"

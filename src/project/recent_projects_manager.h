@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_settings_manager.h"
+#include "base/app_settings_manager.h"
 
 #include <QDateTime>
 #include <QString>

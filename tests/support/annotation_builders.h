@@ -3,8 +3,8 @@
 // Small builders for annotation records and a headless main window holding them in its scene,
 // shared by the tests of the move, scale, transform and edit-tool code.
 
-#include "annotator/annotation_item_factory.h"
-#include "annotator/annotation_models.h"
+#include "annotator/items/annotation_item_factory.h"
+#include "core/records/annotation_models.h"
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "project/project_manager.h"

@@ -1,0 +1,52 @@
+#include "annotator/commands/add_items_command.h"
+
+#include "annotator/items/annotation_item_factory.h"
+#include "core/records/annotation_models.h"
+#include "annotator/commands/annotator_scene_sync.h"
+#include "annotator/annotator_styles.h"
+#include "app/app_context.h"
+#include "project/project_manager.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+
+namespace relevio {
+
+namespace {
+bool has_item_kind(const RecordPtr& record) {
+    return record && is_annotation_kind(record->kind());
+}
+} // namespace
+
+AddItemsCommand::AddItemsCommand(AppContext& context, RecordList records, const AnnotatorStyles* styles)
+    : context_(context) {
+    for (RecordPtr& record : records) {
+        if (!has_item_kind(record)) {
+            continue;
+        }
+        if (styles && AnnotationModel::is(record) &&
+            record->text("probe_type") == QLatin1String("prelevement")) {
+            AnnotatorStyles::apply_style_to_defaults(*record, styles->last_used_probe_style);
+        }
+        records_.push_back(std::move(record));
+    }
+}
+
+void AddItemsCommand::execute() {
+    std::vector<QGraphicsItem*> added;
+    for (const RecordPtr& record : records_) {
+        context_.project_manager->add_annotation(record);
+        added.push_back(show_record(context_, record));
+    }
+    select_only(*context_.scene, added);
+}
+
+void AddItemsCommand::undo() {
+    for (const RecordPtr& record : records_) {
+        remove_record(context_.project_manager->annotations, record);
+        hide_record(context_, record);
+    }
+    context_.scene->clearSelection();
+}
+
+} // namespace relevio

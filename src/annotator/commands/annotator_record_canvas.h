@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/record_canvas.h"
+
+namespace relevio {
+
+class AppContext;
+
+// The annotator's side of the move and scale commands: items of the annotation scene, found by
+// record id, and the project's annotation sequence.
+class AnnotatorRecordCanvas : public RecordCanvas {
+public:
+    explicit AnnotatorRecordCanvas(AppContext& context) : context_(context) {}
+
+    QGraphicsItem* find_item(const QString& id) const override;
+    RecordPtr record_of(const QGraphicsItem* item) const override;
+    void refresh(QGraphicsItem* item) const override;
+    RecordList& annotation_records() const override;
+    RecordList& plan_records() const override;
+    void mark_as_unsaved() const override;
+
+private:
+    AppContext& context_;
+};
+
+} // namespace relevio

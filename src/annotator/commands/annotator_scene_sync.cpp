@@ -1,0 +1,122 @@
+#include "annotator/commands/annotator_scene_sync.h"
+
+#include "annotator/items/annotation_item_factory.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "app/app_context.h"
+#include "project/project_manager.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <algorithm>
+
+namespace relevio {
+
+namespace {
+
+// A group's children follow their own layers, so the rule is applied item by item down the tree.
+void apply_layer_rule(QGraphicsItem* item, const Json& layers) {
+    if (AnnotationItemProtocol* annotation = as_annotation_item(item)) {
+        annotation->update_visibility(layers);
+    }
+    for (QGraphicsItem* child : item->childItems()) {
+        apply_layer_rule(child, layers);
+    }
+}
+
+} // namespace
+
+QGraphicsItem* find_top_level_item(const QGraphicsScene& scene, const QString& id) {
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+        if (item->parentItem()) {
+            continue;
+        }
+        const AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model() && annotation->model()->id() == id) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QGraphicsItem* show_record(AppContext& context, const RecordPtr& record, ItemTable table) {
+    if (!record || !context.scene) {
+        return nullptr;
+    }
+    if (QGraphicsItem* shown = find_top_level_item(*context.scene, record->id())) {
+        return shown;
+    }
+    ProjectManager* project = context.project_manager.get();
+    std::unique_ptr<QGraphicsItem> built = table == ItemTable::All ? create_annotation_item(record, project)
+                                                                   : create_group_child_item(record, project);
+    if (!built) {
+        return nullptr;
+    }
+    QGraphicsItem* item = built.release();
+    context.scene->addItem(item);
+    if (project) {
+        apply_layer_rule(item, project->layers);
+    }
+    return item;
+}
+
+void hide_record(AppContext& context, const RecordPtr& record) {
+    if (!record || !context.scene) {
+        return;
+    }
+    if (QGraphicsItem* item = find_top_level_item(*context.scene, record->id())) {
+        context.scene->removeItem(item);
+        delete item;
+    }
+}
+
+RecordPtr find_record(const RecordList& records, const RecordPtr& record) {
+    if (!record) {
+        return nullptr;
+    }
+    auto found = std::find(records.begin(), records.end(), record);
+    if (found == records.end()) {
+        const QString id = record->id();
+        found = std::find_if(records.begin(), records.end(), [&id](const RecordPtr& candidate) {
+            return candidate && candidate->id() == id;
+        });
+    }
+    return found == records.end() ? nullptr : *found;
+}
+
+bool remove_record(RecordList& records, const RecordPtr& record) {
+    const RecordPtr found = find_record(records, record);
+    if (!found) {
+        return false;
+    }
+    records.erase(std::find(records.begin(), records.end(), found));
+    return true;
+}
+
+QList<QGraphicsItem*> selection_roots(const QList<QGraphicsItem*>& selected) {
+    QList<QGraphicsItem*> roots;
+    for (QGraphicsItem* item : selected) {
+        bool inside_selected = false;
+        for (QGraphicsItem* parent = item ? item->parentItem() : nullptr; parent;
+             parent = parent->parentItem()) {
+            if (parent->isSelected()) {
+                inside_selected = true;
+                break;
+            }
+        }
+        if (item && !inside_selected) {
+            roots.append(item);
+        }
+    }
+    return roots;
+}
+
+void select_only(QGraphicsScene& scene, const std::vector<QGraphicsItem*>& items) {
+    scene.clearSelection();
+    for (QGraphicsItem* item : items) {
+        if (item) {
+            item->setSelected(true);
+        }
+    }
+}
+
+} // namespace relevio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/command.h"
+#include "core/records/record.h"
+
+#include <vector>
+
+class QGraphicsItem;
+
+namespace relevio {
+
+class AppContext;
+
+// Deletes the records of the given items from the project; undo appends them back at the end.
+class DeleteItemsCommand : public Command {
+public:
+    // Keeps the records of the items found among the annotations (or, failing that, among the plan
+    // records); other items are ignored.
+    DeleteItemsCommand(AppContext& context, const std::vector<QGraphicsItem*>& items);
+
+    void execute() override;
+    void undo() override;
+
+    const RecordList& annotation_records() const { return annotation_records_; }
+    const RecordList& plan_records() const { return plan_records_; }
+
+private:
+    AppContext& context_;
+    RecordList annotation_records_;
+    RecordList plan_records_;
+};
+
+} // namespace relevio

@@ -1,0 +1,35 @@
+#include "annotator/tools/annotator_tool_support.h"
+
+#include "annotator/commands/add_items_command.h"
+#include "core/records/annotation_models.h"
+#include "app/app_context.h"
+#include "core/base_tool.h"
+#include "project/project_manager.h"
+
+namespace relevio {
+
+void add_new_record(const BaseTool& tool, const RecordPtr& record, const AnnotatorStyles* styles) {
+    AppContext* context = tool.context();
+    if (!context || !record) {
+        return;
+    }
+    tool.execute_command(std::make_unique<AddItemsCommand>(*context, RecordList{record}, styles));
+}
+
+RecordList top_level_probes(const BaseTool& tool) {
+    RecordList probes;
+    if (const ProjectManager* project = tool.project_manager()) {
+        for (const RecordPtr& record : project->annotations) {
+            if (AnnotationModel::is(record)) {
+                probes.push_back(record);
+            }
+        }
+    }
+    return probes;
+}
+
+Json point_json(QPointF point) {
+    return Json::array({point.x(), point.y()});
+}
+
+} // namespace relevio

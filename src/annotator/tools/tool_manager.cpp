@@ -1,0 +1,134 @@
+#include "annotator/tools/tool_manager.h"
+
+#include "core/records/annotation_models.h"
+#include "annotator/tools/create_highlight_tool.h"
+#include "annotator/tools/create_logo_tool.h"
+#include "annotator/tools/create_probe_tool.h"
+#include "annotator/tools/create_shape_tool.h"
+#include "annotator/tools/create_text_tool.h"
+#include "annotator/tools/create_zone_tool.h"
+#include "annotator/tools/create_zpso_tool.h"
+#include "annotator/tools/crop_tool.h"
+#include "annotator/items/text_item.h"
+#include "base/action_table.h"
+#include "app/app_context.h"
+#include "base/embedded_assets.h"
+#include "app/main_window.h"
+#include "core/interactive_graphics_view.h"
+#include "project/layer_service.h"
+
+#include <QStatusBar>
+
+namespace relevio {
+
+ToolManager::ToolManager(MainWindow* main_window, AnnotatorStyles& styles)
+    : main_window_(main_window), styles_(styles) {
+    install_default_hooks();
+    auto add = [this](const char* id, std::unique_ptr<BaseTool> tool) {
+        tools_.emplace_back(QString::fromLatin1(id), std::move(tool));
+    };
+    add("tool_edit", nullptr);
+    add("tool_prelevement", std::make_unique<CreateProbeTool>(main_window, "prelevement", *this));
+    add("tool_sv", std::make_unique<CreateProbeTool>(main_window, "sv", *this));
+    add("tool_sd", std::make_unique<CreateProbeTool>(main_window, "sd", *this));
+    add("tool_zpso", std::make_unique<CreateZPSOTool>(main_window, *this));
+    add("tool_text", std::make_unique<CreateTextTool>(main_window));
+    add("tool_zone", std::make_unique<CreateZoneTool>(main_window));
+    add("tool_shape", std::make_unique<CreateShapeTool>(main_window, *this));
+    add("tool_logo", std::make_unique<CreateLogoTool>(main_window));
+    add("tool_amiante", std::make_unique<CreateLogoTool>(main_window, QString::fromLatin1(LOGO_AMIANTE_B64)));
+    add("tool_highlight", std::make_unique<CreateHighlightTool>(main_window, *this));
+    add("tool_crop", std::make_unique<CropTool>(main_window, *this));
+}
+
+ToolManager::~ToolManager() = default;
+
+void ToolManager::install_default_hooks() {
+    hooks_.activate_default_tool = [this] { activate_tool(QStringLiteral("tool_edit")); };
+    hooks_.active_layer_id = [] { return QString::fromLatin1(DEFAULT_LAYER_ID); };
+    hooks_.highlight_values = [] {
+        const RecordSchema& schema = HighlightModel::schema();
+        Json values = Json::object();
+        for (const char* name : {"color_hex", "alpha"}) {
+            values[name] = schema.fields[static_cast<std::size_t>(schema.index_of(name))].default_value;
+        }
+        return values;
+    };
+}
+
+std::optional<QString> ToolManager::get_active_tool_id() const {
+    if (!active_tool_) {
+        return std::nullopt;
+    }
+    for (const auto& [id, tool] : tools_) {
+        if (tool.get() == active_tool_) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+BaseTool* ToolManager::tool(const QString& tool_id) const {
+    for (const auto& [id, tool] : tools_) {
+        if (id == tool_id) {
+            return tool.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QString> ToolManager::tool_ids() const {
+    std::vector<QString> ids;
+    for (const auto& entry : tools_) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
+void ToolManager::register_tool(const QString& tool_id, std::unique_ptr<BaseTool> new_tool) {
+    for (auto& [id, slot] : tools_) {
+        if (id == tool_id) {
+            if (slot && slot.get() == active_tool_) {
+                active_tool_->deactivate();
+                active_tool_ = nullptr;
+            }
+            slot = std::move(new_tool);
+            return;
+        }
+    }
+    tools_.emplace_back(tool_id, std::move(new_tool));
+}
+
+void ToolManager::activate_tool(const QString& tool_id) {
+    BaseTool* incoming = tool(tool_id);
+    if (!incoming || incoming == active_tool_) {
+        return;
+    }
+    // A text being edited in place is finished before another tool takes the canvas.
+    if (main_window_ && main_window_->context) {
+        finish_text_editing(main_window_->context->scene);
+    }
+    if (BaseTool* outgoing = active_tool_) {
+        outgoing->finalize_drawing();
+        outgoing->deactivate();
+    }
+    active_tool_ = incoming;
+    incoming->activate();
+    // The tool's activate() may itself have switched to another tool (the ZPSO tool does): the
+    // cursor and the status text belong to whichever tool is active now.
+    show_tool_cursor_and_status();
+}
+
+void ToolManager::show_tool_cursor_and_status() {
+    const std::optional<QString> id = get_active_tool_id();
+    if (!id || !main_window_) {
+        return;
+    }
+    if (main_window_->canvas_view) {
+        main_window_->canvas_view->viewport()->setCursor(tool_cursor(*id));
+    }
+    const ToolSpec* entry = find_tool(*id);
+    main_window_->statusBar()->showMessage(entry ? entry->tooltip : QString());
+}
+
+} // namespace relevio

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "annotator/tools/annotator_tool_hooks.h"
+#include "core/base_tool_manager.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace relevio {
+
+class AnnotatorStyles;
+class BaseTool;
+class MainWindow;
+
+// The annotator's tools, one instance each, in palette order, and the active one.
+//
+// The edit tool is built elsewhere: its slot, "tool_edit", comes first and stays empty (naming no
+// tool) until register_tool() fills it.
+class ToolManager : public BaseToolManager {
+public:
+    // The tools read the last-used styles and highlight mode from `styles`, which must outlive them.
+    ToolManager(MainWindow* main_window, AnnotatorStyles& styles);
+    ~ToolManager() override;
+
+    ToolManager(const ToolManager&) = delete;
+    ToolManager& operator=(const ToolManager&) = delete;
+
+    BaseTool* get_active_tool() const override { return active_tool_; }
+    // The id under which the active tool is stored; none when no tool is active.
+    std::optional<QString> get_active_tool_id() const;
+    // Finishes the outgoing tool's gesture, switches, and sets the cursor and the status text of the
+    // tool active afterwards. Unknown ids and the active tool's own id change nothing.
+    void activate_tool(const QString& tool_id);
+
+    // Puts `tool` in the slot of that id (keeping the palette order), or appends a new slot. A tool
+    // replaced while active is deactivated first and no tool is active afterwards.
+    void register_tool(const QString& tool_id, std::unique_ptr<BaseTool> tool);
+    // Null for an unknown id or an empty slot.
+    BaseTool* tool(const QString& tool_id) const;
+    std::vector<QString> tool_ids() const;
+
+    AnnotatorToolHooks& hooks() { return hooks_; }
+    AnnotatorStyles& styles() { return styles_; }
+    MainWindow* main_window() const { return main_window_; }
+
+private:
+    void install_default_hooks();
+    void show_tool_cursor_and_status();
+
+    MainWindow* main_window_;
+    AnnotatorStyles& styles_;
+    AnnotatorToolHooks hooks_;
+    std::vector<std::pair<QString, std::unique_ptr<BaseTool>>> tools_;
+    BaseTool* active_tool_ = nullptr;
+};
+
+} // namespace relevio

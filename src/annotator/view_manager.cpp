@@ -1,0 +1,194 @@
+#include "annotator/view_manager.h"
+
+#include "app/app_context.h"
+#include "base/logger.h"
+#include "annotator/items/annotation_item_factory.h"
+#include "app/main_window.h"
+#include "core/interactive_graphics_view.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QUuid>
+#include <stdexcept>
+
+namespace relevio {
+
+ViewManager::ViewManager(AppContext* context, MainWindow* main_window)
+    : QObject(context), context_(context), main_window_(main_window) {}
+
+QGraphicsPixmapItem* ViewManager::background_item() const {
+    return static_cast<QGraphicsPixmapItem*>(context_->background_image_item);
+}
+
+void ViewManager::display_background_image(const ImageSource& source) {
+    QGraphicsScene* scene = context_->scene;
+    if (QGraphicsItem* previous = context_->background_image_item) {
+        scene->removeItem(previous);
+        delete previous;
+        context_->background_image_item = nullptr;
+    }
+    if (std::holds_alternative<std::monostate>(source)) {
+        const QRectF bounds = scene->itemsBoundingRect();
+        scene->setSceneRect(scene->items().isEmpty() ? QRectF(0, 0, 1000, 1000) : bounds);
+        main_window_->set_adjustment_panel_enabled(false);
+        return;
+    }
+    QPixmap pixmap;
+    try {
+        if (const QImage* image = std::get_if<QImage>(&source)) {
+            pixmap = QPixmap::fromImage(*image);
+        } else {
+            const QString path = std::get<QString>(source);
+            ProjectManager& project = *context_->project_manager;
+            // The project's own background is decoded once and kept as the adjustment source.
+            if (path == project.current_image_path) {
+                pixmap = QPixmap::fromImage(project.get_source_image());
+            } else {
+                QImageReader reader(path);
+                QImage decoded;
+                if (!reader.read(&decoded) && QFileInfo::exists(path)) {
+                    throw std::runtime_error(reader.errorString().toStdString());
+                }
+                pixmap = QPixmap::fromImage(decoded);
+            }
+        }
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Erreur de conversion de l'image"), failure);
+        return;
+    }
+    if (pixmap.isNull()) {
+        log().error(QStringLiteral("Pixmap est nul après chargement."));
+        return;
+    }
+    auto* item = new QGraphicsPixmapItem(pixmap);
+    item->setPos(0, 0);
+    item->setZValue(-100);
+    scene->addItem(item);
+    context_->background_image_item = item;
+    main_window_->update_welcome_message();
+    scene->setSceneRect(item->boundingRect());
+    if (main_window_->canvas_view) {
+        main_window_->canvas_view->fitInView(item->boundingRect(), Qt::KeepAspectRatio);
+    }
+    on_image_adjustment_changed(false);
+    main_window_->set_adjustment_panel_enabled(true);
+    if (const QString* path = std::get_if<QString>(&source)) {
+        main_window_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
+    }
+    main_window_->update_welcome_message();
+}
+
+void ViewManager::on_image_adjustment_changed(bool user_change) {
+    ProjectManager& project = *context_->project_manager;
+    if (!context_->background_image_item || !project.has_background()) {
+        return;
+    }
+    const ImageAdjustments adjustments = main_window_->image_adjustments();
+    const QImage source = project.get_source_image();
+    if (source.isNull()) {
+        return;
+    }
+    const bool neutral = adjustments.brightness == 1.0 && adjustments.contrast == 1.0 && !adjustments.grayscale;
+    if (neutral && !user_change) {
+        return; // the item already shows the unadjusted source
+    }
+    background_item()->setPixmap(QPixmap::fromImage(adjuster_.apply(source, adjustments)));
+    if (user_change) {
+        context_->mark_as_unsaved();
+    }
+}
+
+void ViewManager::grow_scene_rect_to_items() {
+    QGraphicsScene* scene = context_->scene;
+    const QRectF bounds = scene->itemsBoundingRect();
+    if (!bounds.isEmpty()) {
+        // A record placed absurdly far away (a damaged or forged file) must not make the scene
+        // rectangle, and with it the scene's index and the view's scroll range, unusable.
+        static const QRectF kReachable(-1e6, -1e6, 2e6, 2e6);
+        scene->setSceneRect(bounds.adjusted(-50, -50, 50, 50).intersected(kReachable));
+    }
+}
+
+void ViewManager::rebuild_scene_from_models() {
+    // Every item is about to be destroyed: nothing may stay half-edited or held by a tool.
+    context_->settle_before_change();
+    QGraphicsScene* scene = context_->scene;
+    scene->clear();
+    context_->background_image_item = nullptr;
+    context_->plan_overlay_item = nullptr;
+    ProjectManager& project = *context_->project_manager;
+    if (!project.source_image.isNull()) {
+        display_background_image(ImageSource(project.source_image));
+    } else if (!project.current_image_path.isEmpty()) {
+        display_background_image(ImageSource(project.current_image_path));
+    }
+    // Plan records have no item here: the plan reaches this scene only through the overlay.
+    for (const RecordPtr& record : project.annotations) {
+        if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {
+            scene->addItem(item.release());
+        }
+    }
+    update_scene_visibility();
+    grow_scene_rect_to_items();
+    main_window_->update_welcome_message();
+}
+
+void ViewManager::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
+    ProjectManager& project = *context_->project_manager;
+    project.annotations = annotations;
+    project.source_image = image.convertToFormat(QImage::Format_ARGB32);
+    try {
+        QDir().mkpath(project.temp_project_dir);
+        const QString name = QStringLiteral("pasted_image_%1.png").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        const QString path = QDir(project.temp_project_dir).filePath(name);
+        if (!project.source_image.save(path, "PNG")) {
+            throw std::runtime_error(("écriture de " + path).toStdString());
+        }
+        log().info(QStringLiteral("Image collée sauvegardée temporairement : %1").arg(path));
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Impossible de sauvegarder l'image collée : %1").arg(QString::fromUtf8(failure.what())),
+                    failure);
+    }
+    project.current_image_path.clear();
+    rebuild_scene_from_models();
+    context_->mark_as_unsaved();
+    main_window_->update_welcome_message();
+}
+
+void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {
+    clear_plan_overlay();
+    if (image.isNull()) {
+        return;
+    }
+    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    item->setZValue(-98);
+    item->setPos(offset);
+    context_->scene->addItem(item);
+    context_->plan_overlay_item = item;
+    grow_scene_rect_to_items();
+}
+
+void ViewManager::clear_plan_overlay() {
+    if (QGraphicsItem* overlay = context_->plan_overlay_item) {
+        if (overlay->scene()) {
+            overlay->scene()->removeItem(overlay);
+        }
+        delete overlay;
+        context_->plan_overlay_item = nullptr;
+    }
+    grow_scene_rect_to_items();
+}
+
+void ViewManager::update_scene_visibility() {
+    relevio::update_scene_visibility(*context_->scene, context_->project_manager->layers);
+}
+
+bool ViewManager::should_show_welcome() const {
+    const ProjectManager& project = *context_->project_manager;
+    return project.plan_objects.empty() && project.annotations.empty() && !context_->background_image_item;
+}
+
+} // namespace relevio

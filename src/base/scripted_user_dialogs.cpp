@@ -1,0 +1,131 @@
+#include "base/scripted_user_dialogs.h"
+
+#include <cstdio>
+
+namespace relevio {
+
+namespace {
+// GCC 12 reports a false "maybe uninitialized" on moving out of a std::optional<QString>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <typename T>
+T take_or(std::deque<T>& queue, bool& answered, const T& fallback) {
+    answered = !queue.empty();
+    if (!answered) {
+        return fallback;
+    }
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+#pragma GCC diagnostic pop
+} // namespace
+
+void ScriptedUserDialogs::show_message(MessageKind, QWidget*, const QString& title, const QString& text) {
+    asked.push_back({QStringLiteral("message"), title, text, true});
+}
+
+bool ScriptedUserDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text, bool,
+                                     const QString&) {
+    Question question{QStringLiteral("yes_no"), title, text};
+    const bool answer = take_or<bool>(yes_no_answers, question.answered, false);
+    asked.push_back(question);
+    return answer;
+}
+
+int ScriptedUserDialogs::ask_choice(MessageKind, QWidget*, const QString& title, const QString& text,
+                                    const QStringList&, int, int escape_index, const std::vector<ButtonRole>&) {
+    Question question{QStringLiteral("choice"), title, text};
+    const int answer = take_or<int>(choice_answers, question.answered, escape_index);
+    asked.push_back(question);
+    return answer;
+}
+
+QString ScriptedUserDialogs::get_open_file_name(QWidget*, const QString& caption, const QString&,
+                                                const QString& filter) {
+    Question question{QStringLiteral("open_file"), caption, filter};
+    const QString answer = take_or<QString>(file_answers, question.answered, QString());
+    asked.push_back(question);
+    return answer;
+}
+
+QString ScriptedUserDialogs::get_save_file_name(QWidget*, const QString& caption, const QString&,
+                                                const QString& filter) {
+    Question question{QStringLiteral("save_file"), caption, filter};
+    const QString answer = take_or<QString>(file_answers, question.answered, QString());
+    asked.push_back(question);
+    return answer;
+}
+
+std::optional<QString> ScriptedUserDialogs::get_text(QWidget*, const QString& title, const QString& label,
+                                                     const QString&) {
+    Question question{QStringLiteral("text"), title, label};
+    const std::optional<QString> answer = take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
+    asked.push_back(question);
+    return answer;
+}
+
+std::optional<QString> ScriptedUserDialogs::get_item(QWidget*, const QString& title, const QString& label,
+                                                     const QStringList&, int) {
+    Question question{QStringLiteral("item"), title, label};
+    const std::optional<QString> answer = take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
+    asked.push_back(question);
+    return answer;
+}
+
+QColor ScriptedUserDialogs::get_color(const QColor&, QWidget*, const QString& title) {
+    Question question{QStringLiteral("color"), title, QString()};
+    const QColor answer = take_or<QColor>(color_answers, question.answered, QColor());
+    asked.push_back(question);
+    return answer;
+}
+
+QStringList ScriptedUserDialogs::message_titles() const {
+    QStringList titles;
+    for (const Question& question : asked) {
+        if (question.kind == QLatin1String("message")) {
+            titles << question.title;
+        }
+    }
+    return titles;
+}
+
+namespace {
+void print_error(const QString& title, const QString& text) {
+    std::fprintf(stderr, "%s : %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+}
+} // namespace
+
+void HeadlessUserDialogs::show_message(MessageKind, QWidget*, const QString& title, const QString& text) {
+    print_error(title, text);
+}
+
+bool HeadlessUserDialogs::ask_yes_no(QWidget*, const QString&, const QString&, bool, const QString&) {
+    return false;
+}
+
+int HeadlessUserDialogs::ask_choice(MessageKind, QWidget*, const QString&, const QString&, const QStringList&,
+                                    int, int escape_index, const std::vector<ButtonRole>&) {
+    return escape_index;
+}
+
+QString HeadlessUserDialogs::get_open_file_name(QWidget*, const QString&, const QString&, const QString&) {
+    return QString();
+}
+
+QString HeadlessUserDialogs::get_save_file_name(QWidget*, const QString&, const QString&, const QString&) {
+    return QString();
+}
+
+std::optional<QString> HeadlessUserDialogs::get_text(QWidget*, const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
+
+std::optional<QString> HeadlessUserDialogs::get_item(QWidget*, const QString&, const QString&, const QStringList&,
+                                                     int) {
+    return std::nullopt;
+}
+
+QColor HeadlessUserDialogs::get_color(const QColor&, QWidget*, const QString&) { return QColor(); }
+
+} // namespace relevio

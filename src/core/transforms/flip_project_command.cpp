@@ -1,0 +1,13 @@
+#include "core/transforms/flip_project_command.h"
+
+#include "core/transforms/project_transforms.h"
+
+namespace relevio {
+
+std::optional<ProjectTransformCommand::Result>
+FlipProjectCommand::transform(const QImage& image, const RecordList& records) const {
+    return Result{flip_image(image, mode_),
+                  transform_records(records, flip_mapping(image.size(), mode_), flip_angle_mapping(mode_))};
+}
+
+} // namespace relevio
