@@ -9,8 +9,7 @@ namespace relevio {
 namespace {
 
 // Runs body(first_row, end_row) over two halves of the rows, one on a second thread.
-template <typename Body>
-void split_rows(int height, Body body) {
+template <typename Body> void split_rows(int height, Body body) {
     if (height < 64) {
         body(0, height);
         return;
@@ -21,13 +20,6 @@ void split_rows(int height, Body body) {
     helper.join();
 }
 
-// Byte offsets of red, green, blue and alpha in one Format_ARGB32 pixel.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr int R = 2, G = 1, B = 0, A = 3;
-#else
-constexpr int R = 1, G = 2, B = 3, A = 0;
-#endif
-
 } // namespace
 
 std::array<std::uint8_t, 256> ImageAdjuster::scale_table(double factor, int centre) {
@@ -35,8 +27,10 @@ std::array<std::uint8_t, 256> ImageAdjuster::scale_table(double factor, int cent
     const float alpha = static_cast<float>(factor);
     for (int v = 0; v < 256; ++v) {
         const float value = static_cast<float>(centre) + alpha * static_cast<float>(v - centre);
-        table[static_cast<std::size_t>(v)] =
-            value <= 0.0f ? 0 : value >= 255.0f ? 255 : static_cast<std::uint8_t>(static_cast<int>(value));
+        table[static_cast<std::size_t>(v)] = value <= 0.0f ? 0
+                                             : value >= 255.0f
+                                                 ? 255
+                                                 : static_cast<std::uint8_t>(static_cast<int>(value));
     }
     return table;
 }
@@ -59,52 +53,70 @@ const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments&
     const bool gray = adjustments.grayscale;
     const auto bright = scale_table(adjustments.brightness, 0);
 
-    // Pass 1: the mean luminance of the brightened (and possibly gray) image.
+    // Pass 1: the mean luminance of the brightened (and possibly gray) image. The luminance
+    // weights are folded into the brightness table, so a colour pixel costs three lookups.
+    std::array<std::uint32_t, 256> weighted_red{}, weighted_green{}, weighted_blue{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        weighted_red[v] = bright[v] * 19595u;
+        weighted_green[v] = bright[v] * 38470u;
+        weighted_blue[v] = bright[v] * 7471u + 0x8000u;
+    }
     std::uint64_t sums[2] = {0, 0};
-    split_rows(height, [&](int first, int end) {
-        std::uint64_t sum = 0;
-        for (int y = first; y < end; ++y) {
-            const std::uint8_t* row = input->constScanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = row + 4 * x;
-                if (gray) {
-                    sum += bright[static_cast<std::size_t>(luminance(p[R], p[G], p[B]))];
-                } else {
-                    sum += static_cast<std::uint64_t>(luminance(bright[p[R]], bright[p[G]], bright[p[B]]));
+    const auto sum_rows = [&](auto level) {
+        split_rows(height, [&](int first, int end) {
+            std::uint64_t sum = 0;
+            for (int y = first; y < end; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(input->constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    sum += level(row[x]);
                 }
             }
-        }
-        sums[first == 0 ? 0 : 1] = sum;
-    });
+            sums[first == 0 ? 0 : 1] = sum;
+        });
+    };
+    if (gray) {
+        sum_rows([&](QRgb p) {
+            return bright[static_cast<std::size_t>(luminance(qRed(p), qGreen(p), qBlue(p)))];
+        });
+    } else {
+        sum_rows([&](QRgb p) {
+            return (weighted_red[qRed(p)] + weighted_green[qGreen(p)] + weighted_blue[qBlue(p)]) >> 16;
+        });
+    }
     const double mean = static_cast<double>(sums[0] + sums[1]) / (static_cast<double>(width) * height);
     const int rounded_mean = static_cast<int>(mean + 0.5);
 
-    // Pass 2: one combined table per channel value: contrast about the mean of the brightened image.
+    // Pass 2: contrast about the mean of the brightened image, folded with the brightness into
+    // one table per channel, each entry already shifted to its place in the pixel so that a pixel
+    // costs three lookups, two ORs and one 32-bit store.
     const auto contrast = scale_table(adjustments.contrast, rounded_mean);
-    std::array<std::uint8_t, 256> combined{};
+    std::array<std::uint32_t, 256> red{}, green{}, blue{}, gray_pixel{};
     for (std::size_t v = 0; v < 256; ++v) {
-        combined[v] = contrast[bright[v]];
+        const std::uint32_t level = contrast[bright[v]];
+        red[v] = level << 16;
+        green[v] = level << 8;
+        blue[v] = level;
+        // The luminance round trip drops transparency.
+        gray_pixel[v] = 0xff000000u | level << 16 | level << 8 | level;
     }
-    split_rows(height, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const std::uint8_t* in = input->constScanLine(y);
-            std::uint8_t* out = output_.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = in + 4 * x;
-                std::uint8_t* q = out + 4 * x;
-                if (gray) {
-                    const std::uint8_t level = combined[static_cast<std::size_t>(luminance(p[R], p[G], p[B]))];
-                    q[R] = q[G] = q[B] = level;
-                    q[A] = 255; // the luminance round trip drops transparency
-                } else {
-                    q[R] = combined[p[R]];
-                    q[G] = combined[p[G]];
-                    q[B] = combined[p[B]];
-                    q[A] = p[A];
+    const auto run = [&](auto convert) {
+        split_rows(height, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                const auto* in = reinterpret_cast<const QRgb*>(input->constScanLine(y));
+                auto* out = reinterpret_cast<QRgb*>(output_.scanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    out[x] = convert(in[x]);
                 }
             }
-        }
-    });
+        });
+    };
+    if (gray) {
+        run([&](QRgb p) {
+            return gray_pixel[static_cast<std::size_t>(luminance(qRed(p), qGreen(p), qBlue(p)))];
+        });
+    } else {
+        run([&](QRgb p) { return (p & 0xff000000u) | red[qRed(p)] | green[qGreen(p)] | blue[qBlue(p)]; });
+    }
     return output_;
 }
 

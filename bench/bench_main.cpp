@@ -1,0 +1,627 @@
+// Every hot path measured against the floor it could reach, in one run and on the same data.
+//
+//   relevio_bench            the full cases, then one table: case, medians, ratio, goal
+//   relevio_bench --tiny     every case once on tiny inputs (the test suite runs this so that the
+//                            benchmarks keep building and running; no timing is judged there)
+//
+// Google Benchmark's own options (--benchmark_filter=…) pass through.
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "base/scripted_user_dialogs.h"
+#include "base/user_dialogs.h"
+#include "bench/bench_data.h"
+#include "project/image_adjuster.h"
+#include "project/project_manager.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace relevio::bench {
+namespace {
+
+bool tiny = false;
+
+struct Sizes {
+    int adjust_width, adjust_height;
+    int open_width, open_height, open_annotations;
+    int rebuild_annotations;
+    int scan_width, scan_height;
+};
+
+const Sizes& sizes() {
+    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000};
+    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500};
+    return tiny ? small : full;
+}
+
+std::string program_path;
+
+// ---- Child processes -------------------------------------------------------------------
+
+struct ChildResult {
+    int status = -1;
+    long peak_kb = 0;
+};
+
+// Runs a program to its end, its standard output discarded, and reports its peak resident memory.
+ChildResult run_child(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ChildResult result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result.peak_kb = usage.ru_maxrss;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+// Ends the process as soon as the event loop runs after a main window has been shown: that is
+// the moment a user sees the application, and tearing down is not part of starting up.
+class ExitWhenShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched->inherits("QMainWindow")) {
+            QTimer::singleShot(0, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+void install_exit_when_shown() {
+    qApp->installEventFilter(new ExitWhenShown(qApp));
+}
+
+int startup_child(const std::string& which, int argc, char** argv) {
+    if (which == "relevio") {
+        qAddPreRoutine(install_exit_when_shown);
+        char* arguments[] = {argv[0], nullptr};
+        int count = 1;
+        return run_application(count, arguments);
+    }
+    QApplication app(argc, argv);
+    install_exit_when_shown();
+    QMainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}
+
+// ---- Shared fixtures ---------------------------------------------------------------------
+
+std::unique_ptr<MainWindow> window;
+QString open_path_in_window;
+
+MainWindow& headless_window() {
+    if (!window) {
+        window = std::make_unique<MainWindow>(QStringLiteral("DejaVu Sans"), true);
+    }
+    return *window;
+}
+
+bool open_in_window(const QString& path) {
+    MainWindow& main_window = headless_window();
+    if (!main_window.open_project_path(path)) {
+        open_path_in_window.clear();
+        return false;
+    }
+    QCoreApplication::processEvents();
+    open_path_in_window = path;
+    return true;
+}
+
+QByteArray dump(const Json& json) {
+    return QByteArray::fromStdString(json.dump());
+}
+
+// The 24 MP JPEG project: its archive and the bytes of its two entries.
+struct OpenProject {
+    QString archive;
+    QByteArray json;
+    QByteArray jpeg;
+};
+
+const OpenProject& open_project_data() {
+    static const OpenProject data = [] {
+        const Sizes& s = sizes();
+        OpenProject project;
+        QBuffer buffer(&project.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        writer.write(synthetic_scan(s.open_width, s.open_height, QImage::Format_RGB32));
+        project.json = dump(synthetic_project(s.open_annotations, s.open_width, s.open_height,
+                                              QStringLiteral("background_image.jpg")));
+        project.archive = QDir(data_folder()).filePath(QStringLiteral("photo_5000.rvproj"));
+        write_zip(project.archive, {{QStringLiteral("project.json"), project.json, false},
+                                    {QStringLiteral("background_image.jpg"), project.jpeg, true}});
+        return project;
+    }();
+    return data;
+}
+
+// ---- Cases -------------------------------------------------------------------------------
+
+ImageAdjustments adjustments(bool grayscale) {
+    return ImageAdjustments{1.15, 1.25, grayscale};
+}
+
+const QImage& adjustment_source() {
+    static const QImage image = synthetic_scan(sizes().adjust_width, sizes().adjust_height);
+    return image;
+}
+
+void adjust_relevio(benchmark::State& state, bool grayscale) {
+    static ImageAdjuster adjuster; // the view keeps one across slider steps
+    const QImage& source = adjustment_source();
+    for (auto _ : state) {
+        const QImage& result = adjuster.apply(source, adjustments(grayscale));
+        benchmark::DoNotOptimize(result.constBits());
+    }
+}
+
+// The floor: the same two passes (mean luminance, then the tables) written as plainly as they can
+// be, over two threads, into a buffer kept across calls.
+class ReferenceAdjuster {
+public:
+    const QImage& apply(const QImage& source, double brightness, double contrast, bool grayscale) {
+        if (output_.size() != source.size()) {
+            output_ = QImage(source.size(), QImage::Format_ARGB32);
+        }
+        const int width = source.width();
+        const int height = source.height();
+        std::array<int, 256> bright{};
+        for (int v = 0; v < 256; ++v) {
+            bright[v] = std::clamp(static_cast<int>(static_cast<float>(brightness) * v), 0, 255);
+        }
+        const auto luminance = [](QRgb p) {
+            return (qRed(p) * 19595 + qGreen(p) * 38470 + qBlue(p) * 7471 + 0x8000) >> 16;
+        };
+        std::uint64_t sums[2] = {0, 0};
+        halves(height, [&](int part, int first, int end) {
+            std::uint64_t sum = 0;
+            for (int y = first; y < end; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    const QRgb p = row[x];
+                    sum += grayscale ? bright[luminance(p)]
+                                     : luminance(qRgb(bright[qRed(p)], bright[qGreen(p)], bright[qBlue(p)]));
+                }
+            }
+            sums[part] = sum;
+        });
+        const int mean =
+            static_cast<int>(static_cast<double>(sums[0] + sums[1]) / (double(width) * height) + 0.5);
+        std::array<std::uint32_t, 256> red{}, green{}, blue{}, gray{};
+        for (int v = 0; v < 256; ++v) {
+            const float value = static_cast<float>(mean) + static_cast<float>(contrast) * (bright[v] - mean);
+            const std::uint32_t c = static_cast<std::uint32_t>(std::clamp(static_cast<int>(value), 0, 255));
+            red[v] = c << 16;
+            green[v] = c << 8;
+            blue[v] = c;
+            gray[v] = 0xff000000u | c << 16 | c << 8 | c;
+        }
+        halves(height, [&](int, int first, int end) {
+            for (int y = first; y < end; ++y) {
+                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+                auto* out = reinterpret_cast<QRgb*>(output_.scanLine(y));
+                if (grayscale) {
+                    for (int x = 0; x < width; ++x) {
+                        out[x] = gray[luminance(in[x])];
+                    }
+                } else {
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb p = in[x];
+                        out[x] = (p & 0xff000000u) | red[qRed(p)] | green[qGreen(p)] | blue[qBlue(p)];
+                    }
+                }
+            }
+        });
+        return output_;
+    }
+
+private:
+    template <typename Body> static void halves(int height, Body body) {
+        std::thread helper([&] { body(1, height / 2, height); });
+        body(0, 0, height / 2);
+        helper.join();
+    }
+    QImage output_;
+};
+
+void adjust_reference(benchmark::State& state, bool grayscale) {
+    static ReferenceAdjuster adjuster;
+    const QImage& source = adjustment_source();
+    for (auto _ : state) {
+        const QImage& result = adjuster.apply(source, 1.15, 1.25, grayscale);
+        benchmark::DoNotOptimize(result.constBits());
+    }
+}
+
+void open_relevio(benchmark::State& state) {
+    const OpenProject& project = open_project_data();
+    for (auto _ : state) {
+        if (!open_in_window(project.archive)) {
+            state.SkipWithError("the project did not open");
+            break;
+        }
+    }
+}
+
+void open_reference(benchmark::State& state) {
+    const OpenProject& project = open_project_data();
+    const QString folder = QDir(data_folder()).filePath(QStringLiteral("reference_open"));
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        int error = 0;
+        zip_t* archive = zip_open(project.archive.toLocal8Bit().constData(), ZIP_RDONLY, &error);
+        const zip_int64_t count = archive ? zip_get_num_entries(archive, 0) : 0;
+        std::vector<char> chunk(1 << 20);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+            QFile out(QDir(folder).filePath(
+                QString::fromUtf8(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0))));
+            out.open(QIODevice::WriteOnly);
+            zip_int64_t read = 0;
+            while ((read = zip_fread(entry, chunk.data(), chunk.size())) > 0) {
+                out.write(chunk.data(), read);
+            }
+            zip_fclose(entry);
+        }
+        zip_close(archive);
+        QImageReader reader(QDir(folder).filePath(QStringLiteral("background_image.jpg")));
+        const QImage image = reader.read();
+        std::ifstream json_file(QDir(folder).filePath(QStringLiteral("project.json")).toStdString());
+        const Json json = Json::parse(json_file);
+        if (image.isNull() || !json.contains("annotations")) {
+            state.SkipWithError("the reference could not read the project");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void save_relevio(benchmark::State& state) {
+    const OpenProject& project = open_project_data();
+    if (open_path_in_window != project.archive && !open_in_window(project.archive)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("saved.rvproj"));
+    for (auto _ : state) {
+        if (!headless_window().context->project_manager->_perform_save(target)) {
+            state.SkipWithError("the project was not saved");
+            break;
+        }
+    }
+}
+
+void save_reference(benchmark::State& state) {
+    const OpenProject& project = open_project_data();
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("saved_reference.rvproj"));
+    for (auto _ : state) {
+        write_zip(target, {{QStringLiteral("project.json"), project.json, false},
+                           {QStringLiteral("background_image.jpg"), project.jpeg, true}});
+    }
+}
+
+void rebuild_relevio(benchmark::State& state) {
+    static const QString archive = [] {
+        const QString path = QDir(data_folder()).filePath(QStringLiteral("annotations_10000.rvproj"));
+        write_zip(path,
+                  {{QStringLiteral("project.json"),
+                    dump(synthetic_project(sizes().rebuild_annotations, 8000, 5500, QString())), false}});
+        return path;
+    }();
+    if (open_path_in_window != archive && !open_in_window(archive)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    for (auto _ : state) {
+        headless_window().rebuild_scene_from_models();
+    }
+}
+
+void startup(benchmark::State& state, const char* which) {
+    for (auto _ : state) {
+        if (run_child({program_path, std::string("--startup-child=") + which}).status != 0) {
+            state.SkipWithError("the start-up child failed");
+            break;
+        }
+    }
+}
+
+void scan_memory(benchmark::State& state) {
+    static const QString archive = [] {
+        const Sizes& s = sizes();
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            synthetic_scan(s.scan_width, s.scan_height, QImage::Format_RGB32).save(&buffer, "PNG");
+        }
+        const QString path = QDir(data_folder()).filePath(QStringLiteral("scan.rvproj"));
+        write_zip(
+            path,
+            {{QStringLiteral("project.json"),
+              dump(synthetic_project(0, s.scan_width, s.scan_height, QStringLiteral("background_image.png"))),
+              false},
+             {QStringLiteral("background_image.png"), png, true}});
+        return path;
+    }();
+    long peak_kb = 0;
+    for (auto _ : state) {
+        const ChildResult result = run_child({RELEVIO_BINARY, "--info", archive.toStdString()});
+        if (result.status != 0) {
+            state.SkipWithError("relevio --info failed on the scan");
+            break;
+        }
+        peak_kb = std::max(peak_kb, result.peak_kb);
+    }
+    const double raw_mb = double(sizes().scan_width) * sizes().scan_height * 4 / 1e6;
+    state.counters["peak_mb"] = double(peak_kb) * 1024.0 / 1e6;
+    state.counters["raw_mb"] = raw_mb;
+}
+
+// ---- The table ---------------------------------------------------------------------------
+
+enum class Goal { Ratio, Milliseconds, Memory, Pending };
+
+struct Case {
+    std::string id;
+    std::string label;
+    Goal goal;
+    double limit;
+    std::string note;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> list = {
+        {"adjust_colour", "Adjustment 6000x4000, colour", Goal::Ratio, 1.0, ""},
+        {"adjust_gray", "Adjustment 6000x4000, grayscale", Goal::Ratio, 1.0, ""},
+        {"export_haute", "Export \"Haute\" 8000x5500", Goal::Pending, 0.8,
+         "not measured: the export command does not exist yet"},
+        {"open", "Open 24 MP JPEG + 5000 annotations", Goal::Ratio, 1.5, ""},
+        {"save", "Save the same project", Goal::Ratio, 1.2, ""},
+        {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
+        {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
+        {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
+    };
+    return list;
+}
+
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                ++errors_;
+            }
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (run.error_occurred || !(single || run.aggregate_name == "median")) {
+                continue;
+            }
+            Result& result = results_[run.run_name.function_name];
+            result.milliseconds = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters) {
+                result.counters[name] = counter.value;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (tiny) {
+            std::printf("\nTiny inputs: every case ran once; these figures mean nothing.\n");
+        }
+        std::printf("\n%-38s %12s %12s %8s %8s  %s\n", "Case", "Relevio", "Reference", "Ratio", "Goal", "");
+        for (const Case& c : cases()) {
+            const Result* mine = find(c.id + "/relevio");
+            const Result* reference = find(c.id + "/reference");
+            std::string relevio_text = "-", reference_text = "-", ratio_text = "-", goal_text, verdict;
+            double measured = -1;
+            switch (c.goal) {
+            case Goal::Ratio:
+                goal_text = format("<= %.1fx", c.limit);
+                if (mine && reference) {
+                    relevio_text = format("%.1f ms", mine->milliseconds);
+                    reference_text = format("%.1f ms", reference->milliseconds);
+                    measured = mine->milliseconds / reference->milliseconds;
+                    ratio_text = format("%.2fx", measured);
+                }
+                break;
+            case Goal::Milliseconds:
+                goal_text = format("<= %.0f ms", c.limit);
+                if (mine) {
+                    relevio_text = format("%.1f ms", mine->milliseconds);
+                    measured = mine->milliseconds;
+                }
+                break;
+            case Goal::Memory:
+                goal_text = format("<= %.1fx", c.limit);
+                if (mine && mine->counters.count("peak_mb")) {
+                    relevio_text = format("%.0f MB", mine->counters.at("peak_mb"));
+                    reference_text = format("%.0f MB", mine->counters.at("raw_mb"));
+                    measured = mine->counters.at("peak_mb") / mine->counters.at("raw_mb");
+                    ratio_text = format("%.2fx", measured);
+                }
+                break;
+            case Goal::Pending:
+                goal_text = format("<= %.1fx", c.limit);
+                verdict = c.note;
+                break;
+            }
+            if (c.goal != Goal::Pending) {
+                verdict = measured < 0 ? "not run" : measured <= c.limit ? "met" : "MISSED";
+            }
+            std::printf("%-38s %12s %12s %8s %8s  %s\n", c.label.c_str(), relevio_text.c_str(),
+                        reference_text.c_str(), ratio_text.c_str(), goal_text.c_str(), verdict.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Result {
+        double milliseconds = 0;
+        std::map<std::string, double> counters;
+    };
+
+    const Result* find(const std::string& name) const {
+        const auto found = results_.find(name);
+        return found == results_.end() ? nullptr : &found->second;
+    }
+
+    template <typename... Args> static std::string format(const char* pattern, Args... args) {
+        char text[64];
+        std::snprintf(text, sizeof text, pattern, args...);
+        return text;
+    }
+
+    std::map<std::string, Result> results_;
+    int errors_ = 0;
+
+public:
+    int errors() const { return errors_; }
+};
+
+void register_cases() {
+    const auto add = [](const std::string& name, auto function, int repetitions) {
+        benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name.c_str(), function);
+        bench->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (tiny) {
+            bench->Iterations(1);
+        } else {
+            bench->Repetitions(repetitions)->ReportAggregatesOnly(true);
+        }
+        return bench;
+    };
+    add(
+        "adjust_colour/relevio", [](benchmark::State& s) { adjust_relevio(s, false); }, 7);
+    add(
+        "adjust_colour/reference", [](benchmark::State& s) { adjust_reference(s, false); }, 7);
+    add(
+        "adjust_gray/relevio", [](benchmark::State& s) { adjust_relevio(s, true); }, 7);
+    add(
+        "adjust_gray/reference", [](benchmark::State& s) { adjust_reference(s, true); }, 7);
+    add("open/relevio", open_relevio, 5)->Iterations(tiny ? 1 : 3);
+    add("open/reference", open_reference, 5)->Iterations(tiny ? 1 : 3);
+    add("save/relevio", save_relevio, 5)->Iterations(tiny ? 1 : 3);
+    add("save/reference", save_reference, 5)->Iterations(tiny ? 1 : 3);
+    add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
+    add(
+        "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
+        ->Iterations(tiny ? 1 : 3);
+    add(
+        "startup/reference", [](benchmark::State& s) { startup(s, "reference"); }, 5)
+        ->Iterations(tiny ? 1 : 3);
+    add("scan_memory/relevio", scan_memory, 1)->Iterations(1);
+}
+
+// The benchmarks never touch the user's settings, log or data folder.
+void isolate_user_folders() {
+    static QTemporaryDir home(QDir::temp().filePath(QStringLiteral("relevio-bench-home-XXXXXX")));
+    const QByteArray path = home.path().toLocal8Bit();
+    for (const char* name : {"HOME", "APPDATA"}) {
+        qputenv(name, path);
+    }
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", path + "/runtime");
+}
+
+} // namespace
+} // namespace relevio::bench
+
+int main(int argc, char** argv) {
+    using namespace relevio::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--startup-child=", 16) == 0) {
+            return startup_child(argv[i] + 16, argc, argv);
+        }
+    }
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tiny") == 0) {
+            tiny = true;
+        } else {
+            arguments.push_back(argv[i]);
+        }
+    }
+    program_path = "/proc/self/exe";
+    {
+        char resolved[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+        if (length > 0) {
+            program_path.assign(resolved, static_cast<std::size_t>(length));
+        }
+    }
+    isolate_user_folders();
+    int count = static_cast<int>(arguments.size());
+    QApplication app(count, arguments.data());
+    relevio::configure_image_reading();
+    auto previous = relevio::install_user_dialogs(std::make_unique<relevio::ScriptedUserDialogs>());
+
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 1;
+    }
+    register_cases();
+    TableReporter reporter;
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    window.reset();
+    relevio::install_user_dialogs(std::move(previous));
+    return ran > 0 && reporter.errors() == 0 ? 0 : 1;
+}
