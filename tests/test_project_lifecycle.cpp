@@ -100,6 +100,47 @@ private Q_SLOTS:
         QVERIFY(!project.work_is_saved);
     }
 
+    // Qt adds no default suffix to a name with a dot: the question must be about the name that is
+    // really written, extension included.
+    void save_asks_before_replacing_the_file_it_really_writes() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        project.source_image = QImage(8, 6, QImage::Format_ARGB32);
+        project.source_image.fill(Qt::red);
+        const QString typed = dir.filePath(QStringLiteral("Relevé 12.03.2025"));
+        const QString written = typed + QStringLiteral(".rvproj");
+        write_file(written, "ancien relevé");
+
+        // "Non" opens the dialog again on that name; cancelling it leaves the file alone.
+        dialogs->file_answers = {typed};
+        dialogs->yes_no_answers = {false};
+        QVERIFY(!project.save_project_as());
+        QCOMPARE(read_file(written), QByteArray("ancien relevé"));
+        QStringList kinds;
+        for (const auto& question : dialogs->asked) {
+            kinds << question.kind;
+        }
+        QCOMPARE(kinds, (QStringList{"save_file", "overwrite", "save_file"}));
+        QCOMPARE(dialogs->asked[1].text, written);
+
+        dialogs->asked.clear();
+        dialogs->file_answers = {typed};
+        dialogs->yes_no_answers = {true};
+        QVERIFY(project.save_project_as());
+        QCOMPARE(project.current_project_path, written);
+        QVERIFY(read_file(written) != QByteArray("ancien relevé"));
+        QVERIFY(!archive_entry(written, QStringLiteral("project.json")).isEmpty());
+
+        // A name free on disk, dots and all, is written without a question.
+        dialogs->asked.clear();
+        const QString fresh = dir.filePath(QStringLiteral("Relevé 13.03.2025"));
+        dialogs->file_answers = {fresh};
+        QVERIFY(project.save_project_as());
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QVERIFY(QFileInfo::exists(fresh + QStringLiteral(".rvproj")));
+        QVERIFY(!QFileInfo::exists(fresh));
+    }
+
     void autosave_writes_only_after_a_command() {
         MainWindow window(QStringLiteral("Lexend"));
         AutosaveManager& autosave = *window.context->autosave_manager;
