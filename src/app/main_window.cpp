@@ -67,10 +67,8 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     connect_project_actions();
     connect_annotator_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
-    canvas_view->set_image_drop_handler([this](const QImage& image) {
-        load_new_image_into_project(image, context->project_manager->annotations);
-        return true;
-    });
+    canvas_view->set_image_drop_handler(
+        [this](const QImage& image) { return replace_background_with_dropped_image(image); });
     restore_geometry_and_state();
     on_tab_changed(tab_bar->currentIndex());
     update_window_title();
@@ -214,6 +212,39 @@ void MainWindow::update_welcome_message() {
 
 void MainWindow::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
     context->view_manager->load_new_image_into_project(image, annotations);
+}
+
+namespace {
+// What the user sees as annotations: a group counts for the records it holds.
+std::size_t count_visible_annotations(const RecordList& records) {
+    std::size_t count = 0;
+    for (const RecordPtr& record : records) {
+        if (!record) {
+            continue;
+        }
+        count += record->has_children() ? count_visible_annotations(record->children()) : 1;
+    }
+    return count;
+}
+} // namespace
+
+bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+    const RecordList& annotations = context->project_manager->annotations;
+    if (!annotations.empty()) {
+        const std::size_t count = count_visible_annotations(annotations);
+        const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
+                                           : QStringLiteral("les %1 annotations du projet").arg(count);
+        const bool confirmed = ask_yes_no(
+            this, QStringLiteral("Remplacer l'image de fond"),
+            QStringLiteral("L'image déposée va remplacer l'image de fond et supprimer %1.\nContinuer ?")
+                .arg(removed),
+            QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
+        if (!confirmed) {
+            return true;
+        }
+    }
+    load_new_image_into_project(image, {});
+    return true;
 }
 
 void MainWindow::on_image_adjustment_changed() {

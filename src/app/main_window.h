@@ -93,6 +93,10 @@ public:
     void rebuild_scene_from_models();
     void update_welcome_message();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
+    // An image dropped on the canvas becomes the background and removes every annotation, which
+    // cannot be undone: with annotations present the user is asked first ("Non" by default).
+    // Returns true: the drop is answered either way.
+    bool replace_background_with_dropped_image(const QImage& image);
     void on_image_adjustment_changed();
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
