@@ -8,12 +8,14 @@
 #include "app/main_window.h"
 #include "app/scripted_user_dialogs.h"
 #include "core/history_manager.h"
+#include "core/interactive_graphics_view.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -178,6 +180,41 @@ private Q_SLOTS:
         QVERIFY(!window.context->autosave_manager->is_dirty);
         QVERIFY(!QFile::exists(autosave_path()));
         project.work_is_saved = true;
+    }
+
+    // The recovery runs before the window is shown: the fit made then must be made again once the
+    // canvas has its real size, or the plan shows as a thumbnail.
+    void recovered_background_fills_the_canvas_once_shown() {
+        const QString image_path = dir.filePath(QStringLiteral("scan-recupere.png"));
+        QImage scan(1600, 1200, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QVERIFY(scan.save(image_path));
+        Json data = Json::object();
+        data["version"] = "5.0_autosave";
+        data["image_path"] = image_path.toStdString();
+        data["annotations"] = Json::array({probe("p-1", "prelevement", "1", {800, 600})->to_json()});
+        write_file(autosave_path(), QByteArray::fromStdString(data.dump()));
+        QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio"))
+            .setValue(QStringLiteral("main_window/last_tab_index"), 1);
+        dialogs->yes_no_answers = {true};
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.context->project_manager->current_image_path, image_path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QGraphicsView* view = window.canvas_view;
+        const QRect viewport = view->viewport()->rect();
+        const QRect shown = view->mapFromScene(QRectF(0, 0, 1600, 1200)).boundingRect();
+        const QString where = QStringLiteral("picture %1x%2 in a %3x%4 viewport")
+                                  .arg(shown.width())
+                                  .arg(shown.height())
+                                  .arg(viewport.width())
+                                  .arg(viewport.height());
+        QVERIFY2(viewport.adjusted(-4, -4, 4, 4).contains(shown), qPrintable(where));
+        QVERIFY2(std::abs(shown.width() - viewport.width()) <= 6 ||
+                     std::abs(shown.height() - viewport.height()) <= 6,
+                 qPrintable(where));
+        window.context->project_manager->work_is_saved = true;
     }
 
     void recovery_declined_or_broken_deletes_the_file() {
