@@ -6,6 +6,7 @@
 #include "base/widgets/collapsible_section.h"
 #include "annotator/items/group_item.h"
 #include "annotator/tools/tool_manager.h"
+#include "base/action_table.h"
 #include "base/app_settings_manager.h"
 #include "base/widgets/dock_widgets.h"
 #include "base/scripted_user_dialogs.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QMap>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -114,6 +117,21 @@ private Q_SLOTS:
         QVERIFY(!has_colour(probe, [](QColor c) { return c != QColor(10, 132, 255); }));
         QVERIFY(has_colour(asbestos, [](QColor c) { return c.red() > 150 && c.green() < 80; }));
         QCOMPARE(window->tools_dock->content_widget(), tab->get_tools_widget());
+    }
+
+    // ZPSO and "Zone / Pièce" once shared the check-box icon: each tool needs a picture of its own.
+    void every_tool_has_an_icon_of_its_own() {
+        QMap<QString, QString> tool_by_icon;
+        for (const ToolSpec& entry : tool_config()) {
+            const QString icon = QLatin1String(entry.icon_name);
+            QVERIFY2(!tool_by_icon.contains(icon),
+                     qPrintable(QStringLiteral("%1 and %2 share %3").arg(tool_by_icon.value(icon), QLatin1String(entry.id), icon)));
+            tool_by_icon.insert(icon, QLatin1String(entry.id));
+            QVERIFY2(!QImage(window->get_icon_path(icon)).isNull(), entry.icon_name);
+        }
+        const QImage zpso = tab->tool_buttons.value("tool_zpso")->icon().pixmap(32, 32).toImage();
+        const QImage zone = tab->tool_buttons.value("tool_zone")->icon().pixmap(32, 32).toImage();
+        QVERIFY(zpso != zone);
     }
 
     void section_states_are_stored_at_once_and_read_back() {

@@ -25,6 +25,8 @@
 #include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
 
+#include <functional>
+
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -63,6 +65,19 @@ public:
     explicit IdleTool(MainWindow* owner) : BaseTool(owner) {}
     void activate() override { ++activations; }
     int activations = 0;
+};
+
+// Answers as scripted, and lets a test look at the canvas while a yes/no question is open.
+class WatchingDialogs : public ScriptedUserDialogs {
+public:
+    std::function<void()> on_yes_no;
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
+                    const QString& informative_text) override {
+        if (on_yes_no) {
+            on_yes_no();
+        }
+        return ScriptedUserDialogs::ask_yes_no(parent, title, text, default_yes, informative_text);
+    }
 };
 
 } // namespace
@@ -602,11 +617,22 @@ private Q_SLOTS:
         QFETCH(bool, stays);
         std::optional<QRectF> crop_rect;
         manager->hooks().crop = [&crop_rect](const QRectF& rect) { crop_rect = rect; };
+        auto watching = std::make_unique<WatchingDialogs>();
+        dialogs = watching.get();
+        install_user_dialogs(std::move(watching));
         if (answer) {
             dialogs->yes_no_answers = {*answer};
         }
         activate("tool_crop");
         auto* tool = static_cast<CropTool*>(manager->get_active_tool());
+        // The user answers looking at the rectangle.
+        std::optional<QRectF> shown_while_asked;
+        static_cast<WatchingDialogs*>(dialogs)->on_yes_no = [&] {
+            auto* shown = dynamic_cast<QGraphicsRectItem*>(tool->preview_item());
+            if (shown && shown->scene() == scene && shown->isVisible()) {
+                shown_while_asked = shown->rect();
+            }
+        };
         press({300, 400});
         drag_move(end);
         auto* preview = dynamic_cast<QGraphicsRectItem*>(tool->preview_item());
@@ -623,6 +649,7 @@ private Q_SLOTS:
         if (answer) {
             QCOMPARE(dialogs->asked.at(0).title, QStringLiteral("Confirmer le rognage"));
             QCOMPARE(dialogs->asked.at(0).text, QStringLiteral("Rogner l'image selon cette sélection ?"));
+            QCOMPARE(shown_while_asked, std::optional<QRectF>(QRectF(QPointF(300, 400), end).normalized()));
         } else {
             QVERIFY(dialogs->asked.empty());
         }

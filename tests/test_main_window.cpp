@@ -1,15 +1,20 @@
 #include "support/test_support.h"
 
+#include "annotator/annotator_tab.h"
+#include "annotator/tools/tool_manager.h"
 #include "app/animated_splash.h"
 #include "app/app_context.h"
 #include "base/app_settings_manager.h"
 #include "base/widgets/dock_widgets.h"
+#include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "base/widgets/premium_progress_bar.h"
 #include "base/scripted_user_dialogs.h"
 #include "app/startup.h"
+#include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
 
+#include <QAbstractButton>
 #include <QDockWidget>
 #include <QFile>
 #include <QSettings>
@@ -18,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryFile>
+#include <QToolButton>
 
 using namespace relevio;
 
@@ -212,6 +218,182 @@ private Q_SLOTS:
         bar.setValue(7);
         QCOMPARE(bar.value(), 3);
         QCOMPARE(bar.filled_width(), 300);
+    }
+
+    // Restoring the dock layout hides docks without any visibility signal: the "Panneau" entries
+    // must still show what is on screen.
+    void panel_check_marks_follow_the_restored_docks() {
+        {
+            MainWindow window(QStringLiteral("Lexend"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.tools_dock->hide();
+            window.properties_dock->hide();
+            window.save_geometry_and_state();
+        }
+        MainWindow restored(QStringLiteral("Lexend"));
+        restored.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&restored));
+        QVERIFY(restored.tools_dock->isHidden());
+        QVERIFY(restored.properties_dock->isHidden());
+        QVERIFY(!restored.toggle_tools_action->isChecked());
+        QVERIFY(!restored.toggle_properties_action->isChecked());
+        QVERIFY(restored.toggle_gestion_action->isChecked());
+        QVERIFY(!restored.toggle_adjustment_action->isChecked());
+        restored.toggle_tools_action->trigger();
+        QVERIFY(!restored.tools_dock->isHidden());
+        QVERIFY(restored.toggle_tools_action->isChecked());
+    }
+
+    // The adjustment dock shares the properties dock's tab area; its own width must not become the
+    // properties dock's, nor be stored as the user's choice, at the first start or after a restart.
+    void properties_dock_opens_at_its_stored_width() {
+        const QString key = QStringLiteral("preferences.general.properties_dock_width");
+        {
+            AppSettingsManager settings;
+            settings.set(key, 300, true);
+        }
+        for (int start = 0; start < 2; ++start) {
+            MainWindow window(QStringLiteral("Lexend"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(50);
+            QVERIFY2(
+                std::abs(window.properties_dock->width() - 300) < 4,
+                qPrintable(QStringLiteral("start %1: %2").arg(start).arg(window.properties_dock->width())));
+            QCOMPARE(window.context->settings_manager->get(key).get<int>(), 300);
+            QVERIFY(std::abs(window.tools_dock->width() - 200) < 4);
+            QVERIFY(window.close());
+        }
+    }
+
+    // The tab switch completes the annotator tool's gesture and deactivates it, which takes back its
+    // drag mode and hover tracking; coming back activates it again.
+    void leaving_the_annotator_deactivates_its_tool_until_it_returns() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        InteractiveGraphicsView* view = window.canvas_view;
+        ToolManager& tools = *window.context->tool_manager;
+        QCOMPARE(window.tab_bar->currentIndex(), 0);
+        QCOMPARE(view->dragMode(), QGraphicsView::NoDrag); // the edit tool waits on the plan tab
+        QVERIFY(!view->hasMouseTracking());
+        window.tab_bar->setCurrentIndex(1);
+        QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag);
+        QVERIFY(view->hasMouseTracking());
+
+        // A zone with three vertices is finished (after its name) when the user leaves the tab.
+        tools.activate_tool(QStringLiteral("tool_zone"));
+        auto click = [view](QPointF scene_point) {
+            const QPoint at = view->mapFromScene(scene_point);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        click({10, 10});
+        click({200, 10});
+        click({200, 150});
+        dialogs->text_answers = {QStringLiteral("Salle 1")};
+        window.tab_bar->setCurrentIndex(0);
+        QCOMPARE(window.context->project_manager->annotations.size(), std::size_t(1));
+        QCOMPARE(window.context->project_manager->annotations[0]->text("name"), QStringLiteral("Salle 1"));
+        QVERIFY(!view->hasMouseTracking());
+        QCOMPARE(tools.get_active_tool_id().value(), QStringLiteral("tool_zone"));
+
+        window.tab_bar->setCurrentIndex(1);
+        QVERIFY(view->hasMouseTracking());
+        QCOMPARE(view->viewport()->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(tools.get_active_tool_id().value(), QStringLiteral("tool_zone"));
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    // A crop leaves a smaller picture: the view is fitted to it, as after an open.
+    void cropped_picture_fills_the_canvas() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.tab_bar->setCurrentIndex(1);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage scan(2000, 1000, QImage::Format_ARGB32);
+        scan.fill(Qt::white);
+        window.load_new_image_into_project(scan, {});
+        InteractiveGraphicsView* view = window.canvas_view;
+        window.context->tool_manager->activate_tool(QStringLiteral("tool_crop"));
+        const QPoint from = view->mapFromScene(QPointF(100, 100));
+        const QPoint to = view->mapFromScene(QPointF(500, 300));
+        dialogs->yes_no_answers = {true};
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        const QSize cropped = window.context->project_manager->source_image.size();
+        QVERIFY(std::abs(cropped.width() - 400) <= 2 && std::abs(cropped.height() - 200) <= 2);
+        QCoreApplication::processEvents();
+        const QRect viewport = view->viewport()->rect();
+        const QRect shown = view->mapFromScene(QRectF(QPointF(0, 0), QSizeF(cropped))).boundingRect();
+        const QString where = QStringLiteral("picture at %1,%2 %3x%4 in a %5x%6 viewport")
+                                  .arg(shown.x())
+                                  .arg(shown.y())
+                                  .arg(shown.width())
+                                  .arg(shown.height())
+                                  .arg(viewport.width())
+                                  .arg(viewport.height());
+        QVERIFY2(viewport.adjusted(-4, -4, 4, 4).contains(shown), qPrintable(where));
+        QVERIFY2(std::abs(shown.width() - viewport.width()) <= 6 ||
+                     std::abs(shown.height() - viewport.height()) <= 6,
+                 qPrintable(where));
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    // At the tools dock's default width every tool label is shown whole, in both themes, whether
+    // the window opens on the annotator tab or reaches it from the plan tab.
+    void tool_labels_are_whole_at_the_default_dock_width() {
+        QFETCH(int, first_tab);
+        MainWindow window(QStringLiteral("Lexend"));
+        window.tab_bar->setCurrentIndex(first_tab);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tab_bar->setCurrentIndex(1);
+        for (int theme = 0; theme < 2; ++theme) {
+            QTest::qWait(50);
+            for (QToolButton* button : window.annotator_tab_widget->tool_buttons) {
+                QVERIFY2(button->width() >= button->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(button->text())
+                                        .arg(button->width())
+                                        .arg(button->sizeHint().width())));
+            }
+            window.context->main_action_handler->toggle_theme();
+        }
+    }
+    void tool_labels_are_whole_at_the_default_dock_width_data() {
+        QTest::addColumn<int>("first_tab");
+        QTest::newRow("opened on the annotator") << 1;
+        QTest::newRow("reached from the plan") << 0;
+    }
+
+    // The float and close buttons are small round buttons inside the title bar, none cut at the edge.
+    void dock_title_buttons_sit_inside_their_docks() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QDockWidget* dock : {static_cast<QDockWidget*>(window.tools_dock),
+                                  static_cast<QDockWidget*>(window.properties_dock)}) {
+            const QList<QAbstractButton*> buttons =
+                dock->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+            QCOMPARE(buttons.size(), 2);
+            for (const QAbstractButton* button : buttons) {
+                const QRect box = button->geometry();
+                QVERIFY2(button->isVisible() && dock->rect().contains(box) && box.width() <= 20 &&
+                             box.height() <= 20,
+                         qPrintable(QStringLiteral("%1: %2,%3 %4x%5 in %6 px")
+                                        .arg(dock->objectName())
+                                        .arg(box.x())
+                                        .arg(box.y())
+                                        .arg(box.width())
+                                        .arg(box.height())
+                                        .arg(dock->width())));
+            }
+        }
     }
 
     void dock_content_is_swapped_without_being_destroyed() {

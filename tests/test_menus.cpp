@@ -1,5 +1,7 @@
+#include "support/annotation_builders.h"
 #include "support/test_support.h"
 
+#include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
 #include "base/app_settings_manager.h"
 #include "app/main_action_handler.h"
@@ -16,8 +18,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStackedWidget>
 
 using namespace relevio;
+using namespace relevio::tests;
 
 namespace {
 QStringList entries(const QMenu* menu) {
@@ -52,8 +56,9 @@ private Q_SLOTS:
                                       "Saisir les Résultats Amiante...", "Affichage", "Aide et Options"}));
         const QList<QAction*> bar = window.menuBar()->actions();
         QCOMPARE(entries(bar[0]->menu()),
-                 (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...", "Ouvrir Projet...",
-                              "Enregistrer sous...", "—", "Enregistrer l'image", "—", "Imprimer...", "—"}));
+                 (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...",
+                              "Ouvrir Projet...", "Enregistrer sous...", "—", "Enregistrer l'image", "—",
+                              "Imprimer...", "—", "Quitter"}));
         QCOMPARE(entries(bar[1]->menu()), (QStringList{"Annuler (Plan)", "Rétablir (Plan)"}));
         QCOMPARE(entries(bar[2]->menu()),
                  (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller", "Coller sur place", "—",
@@ -156,6 +161,70 @@ private Q_SLOTS:
         QCOMPARE(dialogs->asked.size(), std::size_t(1));
         QCOMPARE(dialogs->asked.back().kind, QStringLiteral("save_file"));
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Enregistrer le projet sous..."));
+    }
+
+    void menus_follow_the_tab_and_hidden_actions_take_no_key() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto shown_menus = [&window] {
+            QStringList titles;
+            for (QAction* action : window.menuBar()->actions()) {
+                if (action->isVisible()) {
+                    titles << action->text();
+                }
+            }
+            return titles;
+        };
+        window.tab_bar->setCurrentIndex(1);
+        QCOMPARE(shown_menus(),
+                 (QStringList{"Fichier", "Édition", "Image", "Affichage", "Saisir les Résultats Amiante...",
+                              "Affichage", "Aide et Options"}));
+        QGraphicsItem* shape = show_in_scene(window, make_shape({100, 100}));
+        shape->setSelected(true);
+        QVERIFY(window.delete_action->isEnabled());
+
+        // On the plan tab the annotator's selection is out of sight: Delete and the crop key C leave
+        // it alone, and the rotations cannot be reached.
+        window.tab_bar->setCurrentIndex(0);
+        QCOMPARE(shown_menus(),
+                 (QStringList{"Fichier", "Plan", "Affichage", "Saisir les Résultats Amiante...", "Affichage",
+                              "Aide et Options"}));
+        window.view_stack->currentWidget()->setFocus();
+        QTest::keyClick(&window, Qt::Key_Delete);
+        QTest::keyClick(&window, Qt::Key_C);
+        QCOMPARE(window.context->project_manager->annotations.size(), std::size_t(1));
+        QCOMPARE(window.context->tool_manager->get_active_tool_id().value(), QStringLiteral("tool_edit"));
+        for (QMenu* menu : {window.image_menu, window.ann_edit_menu}) {
+            for (QAction* action : menu->actions()) {
+                QVERIFY(!action->isVisible() && !action->isEnabled());
+            }
+        }
+
+        window.tab_bar->setCurrentIndex(1);
+        QCOMPARE(shown_menus().mid(1, 2), (QStringList{"Édition", "Image"}));
+        QVERIFY(window.actions.value(QStringLiteral("tool_crop"))->isEnabled());
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    void quit_goes_through_the_close_guard() {
+        MainWindow window(QStringLiteral("Lexend"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenu* file_menu = window.menuBar()->actions().first()->menu();
+        QCOMPARE(file_menu->actions().last(), window.quit_action);
+        QCOMPARE(window.quit_action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        window.context->mark_as_unsaved();
+        dialogs->choice_answers = {2}; // "Annuler"
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("Modifications non enregistrées"));
+        QVERIFY(window.isVisible());
+        dialogs->choice_answers = {1}; // "Quitter sans sauvegarder"
+        window.quit_action->trigger();
+        QVERIFY(!window.isVisible());
     }
 
     void dock_toggle_follows_its_dock() {

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
+#include "core/interactive_graphics_view.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QGraphicsView>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -116,6 +118,47 @@ private Q_SLOTS:
         QVERIFY(!project.work_is_saved);
     }
 
+    // Qt adds no default suffix to a name with a dot: the question must be about the name that is
+    // really written, extension included.
+    void save_asks_before_replacing_the_file_it_really_writes() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        project.source_image = QImage(8, 6, QImage::Format_ARGB32);
+        project.source_image.fill(Qt::red);
+        const QString typed = dir.filePath(QStringLiteral("Relevé 12.03.2025"));
+        const QString written = typed + QStringLiteral(".rvproj");
+        write_file(written, "ancien relevé");
+
+        // "Non" opens the dialog again on that name; cancelling it leaves the file alone.
+        dialogs->file_answers = {typed};
+        dialogs->yes_no_answers = {false};
+        QVERIFY(!project.save_project_as());
+        QCOMPARE(read_file(written), QByteArray("ancien relevé"));
+        QStringList kinds;
+        for (const auto& question : dialogs->asked) {
+            kinds << question.kind;
+        }
+        QCOMPARE(kinds, (QStringList{"save_file", "overwrite", "save_file"}));
+        QCOMPARE(dialogs->asked[1].text, written);
+
+        dialogs->asked.clear();
+        dialogs->file_answers = {typed};
+        dialogs->yes_no_answers = {true};
+        QVERIFY(project.save_project_as());
+        QCOMPARE(project.current_project_path, written);
+        QVERIFY(read_file(written) != QByteArray("ancien relevé"));
+        QVERIFY(!archive_entry(written, QStringLiteral("project.json")).isEmpty());
+
+        // A name free on disk, dots and all, is written without a question.
+        dialogs->asked.clear();
+        const QString fresh = dir.filePath(QStringLiteral("Relevé 13.03.2025"));
+        dialogs->file_answers = {fresh};
+        QVERIFY(project.save_project_as());
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QVERIFY(QFileInfo::exists(fresh + QStringLiteral(".rvproj")));
+        QVERIFY(!QFileInfo::exists(fresh));
+    }
+
     void autosave_writes_only_after_a_command() {
         MainWindow window(QStringLiteral("Lexend"));
         AutosaveManager& autosave = *window.context->autosave_manager;
@@ -153,6 +196,41 @@ private Q_SLOTS:
         QVERIFY(!window.context->autosave_manager->is_dirty);
         QVERIFY(!QFile::exists(autosave_path()));
         project.work_is_saved = true;
+    }
+
+    // The recovery runs before the window is shown: the fit made then must be made again once the
+    // canvas has its real size, or the plan shows as a thumbnail.
+    void recovered_background_fills_the_canvas_once_shown() {
+        const QString image_path = dir.filePath(QStringLiteral("scan-recupere.png"));
+        QImage scan(1600, 1200, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QVERIFY(scan.save(image_path));
+        Json data = Json::object();
+        data["version"] = "5.0_autosave";
+        data["image_path"] = image_path.toStdString();
+        data["annotations"] = Json::array({probe("p-1", "prelevement", "1", {800, 600})->to_json()});
+        write_file(autosave_path(), QByteArray::fromStdString(data.dump()));
+        QSettings(QStringLiteral("Kestrane"), QStringLiteral("Relevio"))
+            .setValue(QStringLiteral("main_window/last_tab_index"), 1);
+        dialogs->yes_no_answers = {true};
+        MainWindow window(QStringLiteral("Lexend"));
+        QCOMPARE(window.context->project_manager->current_image_path, image_path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QGraphicsView* view = window.canvas_view;
+        const QRect viewport = view->viewport()->rect();
+        const QRect shown = view->mapFromScene(QRectF(0, 0, 1600, 1200)).boundingRect();
+        const QString where = QStringLiteral("picture %1x%2 in a %3x%4 viewport")
+                                  .arg(shown.width())
+                                  .arg(shown.height())
+                                  .arg(viewport.width())
+                                  .arg(viewport.height());
+        QVERIFY2(viewport.adjusted(-4, -4, 4, 4).contains(shown), qPrintable(where));
+        QVERIFY2(std::abs(shown.width() - viewport.width()) <= 6 ||
+                     std::abs(shown.height() - viewport.height()) <= 6,
+                 qPrintable(where));
+        window.context->project_manager->work_is_saved = true;
     }
 
     void recovery_declined_or_broken_deletes_the_file() {

@@ -1,3 +1,4 @@
+#include "support/annotation_builders.h"
 #include "support/project_fixtures.h"
 #include "support/test_support.h"
 
@@ -90,9 +91,31 @@ private Q_SLOTS:
         QVERIFY(window->context->background_image_item);
     }
 
-    void dropped_image_becomes_the_background_and_keeps_the_annotations() {
-        RecordPtr kept = ShapeModel::create(Json{{"position", {5, 5}}});
-        project->annotations = {kept};
+    // Dropping an image removes every annotation and cannot be undone: with annotations present the
+    // user is asked first, and "Non" (the default) changes nothing.
+    void dropped_image_replaces_the_annotations_only_once_confirmed() {
+        QFETCH(int, annotation_count);
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, replaced);
+        auto* dialogs = new ScriptedUserDialogs;
+        install_user_dialogs(std::unique_ptr<UserDialogs>(dialogs));
+        if (answer) {
+            dialogs->yes_no_answers = {*answer};
+        }
+        RecordList before;
+        for (int i = 0; i < annotation_count; ++i) {
+            before.push_back(ShapeModel::create(Json{{"position", {5 + 10 * i, 5}}}));
+        }
+        if (annotation_count == 3) {
+            // A group counts for what it holds.
+            before.pop_back();
+            before.pop_back();
+            before.push_back(make_group({ShapeModel::create(Json{{"position", {40, 40}}}),
+                                         ShapeModel::create(Json{{"position", {60, 40}}})}));
+        }
+        project->annotations = before;
+        project->current_image_path = QStringLiteral("/ancien/plan.png");
         window->tab_bar->setCurrentIndex(1);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -108,11 +131,40 @@ private Q_SLOTS:
         QApplication::sendEvent(viewport, &move);
         QDropEvent drop(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
-        QCOMPARE(project->source_image.size(), QSize(64, 48));
-        QVERIFY(project->current_image_path.isEmpty());
-        QCOMPARE(project->annotations, RecordList{kept});
-        QVERIFY(find_item_by_model_id(*scene, kept->id()));
-        QVERIFY(!project->work_is_saved);
+
+        if (question.isEmpty()) {
+            QVERIFY(dialogs->asked.empty());
+        } else {
+            QCOMPARE(dialogs->asked.size(), std::size_t(1));
+            QCOMPARE(dialogs->asked[0].title, QStringLiteral("Remplacer l'image de fond"));
+            QCOMPARE(dialogs->asked[0].text, question);
+        }
+        if (replaced) {
+            QCOMPARE(project->source_image.size(), QSize(64, 48));
+            QVERIFY(project->current_image_path.isEmpty());
+            QVERIFY(project->annotations.empty());
+            QVERIFY(!project->work_is_saved);
+        } else {
+            QVERIFY(project->source_image.isNull());
+            QCOMPARE(project->current_image_path, QStringLiteral("/ancien/plan.png"));
+            QCOMPARE(project->annotations, before);
+            QVERIFY(find_item_by_model_id(*scene, before.front()->id()));
+            QVERIFY(project->work_is_saved);
+        }
+    }
+    void dropped_image_replaces_the_annotations_only_once_confirmed_data() {
+        QTest::addColumn<int>("annotation_count");
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("replaced");
+        const QString one = QStringLiteral(
+            "L'image déposée va remplacer l'image de fond et supprimer l'annotation du projet.\nContinuer ?");
+        const QString three = QStringLiteral("L'image déposée va remplacer l'image de fond et supprimer les "
+                                             "3 annotations du projet.\nContinuer ?");
+        QTest::newRow("no annotation: no question") << 0 << std::optional<bool>() << QString() << true;
+        QTest::newRow("one, answered Non") << 1 << std::optional<bool>(false) << one << false;
+        QTest::newRow("one, closed (default Non)") << 1 << std::optional<bool>() << one << false;
+        QTest::newRow("three with a group, answered Oui") << 3 << std::optional<bool>(true) << three << true;
     }
 
     void overlay_sits_between_background_and_annotations() {

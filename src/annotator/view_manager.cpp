@@ -71,7 +71,7 @@ void ViewManager::display_background_image(const ImageSource& source) {
     main_window_->update_welcome_message();
     scene->setSceneRect(item->boundingRect());
     if (main_window_->canvas_view) {
-        main_window_->canvas_view->fitInView(item->boundingRect(), Qt::KeepAspectRatio);
+        main_window_->canvas_view->fit_to_rect(item->boundingRect());
     }
     on_image_adjustment_changed(false);
     main_window_->set_adjustment_panel_enabled(true);

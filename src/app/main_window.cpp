@@ -67,10 +67,8 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     connect_project_actions();
     connect_annotator_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
-    canvas_view->set_image_drop_handler([this](const QImage& image) {
-        load_new_image_into_project(image, context->project_manager->annotations);
-        return true;
-    });
+    canvas_view->set_image_drop_handler(
+        [this](const QImage& image) { return replace_background_with_dropped_image(image); });
     restore_geometry_and_state();
     on_tab_changed(tab_bar->currentIndex());
     update_window_title();
@@ -214,6 +212,39 @@ void MainWindow::update_welcome_message() {
 
 void MainWindow::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
     context->view_manager->load_new_image_into_project(image, annotations);
+}
+
+namespace {
+// What the user sees as annotations: a group counts for the records it holds.
+std::size_t count_visible_annotations(const RecordList& records) {
+    std::size_t count = 0;
+    for (const RecordPtr& record : records) {
+        if (!record) {
+            continue;
+        }
+        count += record->has_children() ? count_visible_annotations(record->children()) : 1;
+    }
+    return count;
+}
+} // namespace
+
+bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+    const RecordList& annotations = context->project_manager->annotations;
+    if (!annotations.empty()) {
+        const std::size_t count = count_visible_annotations(annotations);
+        const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
+                                           : QStringLiteral("les %1 annotations du projet").arg(count);
+        const bool confirmed = ask_yes_no(
+            this, QStringLiteral("Remplacer l'image de fond"),
+            QStringLiteral("L'image déposée va remplacer l'image de fond et supprimer %1.\nContinuer ?")
+                .arg(removed),
+            QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
+        if (!confirmed) {
+            return true;
+        }
+    }
+    load_new_image_into_project(image, {});
+    return true;
 }
 
 void MainWindow::on_image_adjustment_changed() {
@@ -372,6 +403,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_once_) {
+        shown_once_ = true;
+        builder->apply_initial_dock_sizes(dock_layout_restored_);
+        builder->widen_tools_dock_for_labels();
+    }
+}
+
 void MainWindow::toggle_dock(QDockWidget* dock) {
     if (!dock) {
         return;
@@ -387,31 +427,53 @@ void MainWindow::fit_annotation_view() {
     if (context->scene->items().isEmpty() || bounds.isNull()) {
         return;
     }
-    canvas_view->fitInView(bounds.adjusted(-50, -50, 50, 50), Qt::KeepAspectRatio);
+    canvas_view->fit_to_rect(bounds.adjusted(-50, -50, 50, 50));
 }
 
 void MainWindow::on_tab_changed(int index) {
     if (view_stack && index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
+    show_menus_of_tab(index);
     // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
     // fills the tools dock; the plan tab brings its own palette.
     if (index == ANNOTATOR_TAB_INDEX) {
         rebuild_scene_from_models();
         annotator_tab_widget->connect_scene_selection();
         tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
+        builder->widen_tools_dock_for_labels();
+        context->tool_manager->resume_active_tool();
     } else {
-        // Leaving the annotator completes what is in progress there: a text edit, a drag.
+        // Leaving the annotator completes what is in progress there (a text edit, a drag) and
+        // deactivates the tool, which takes back its drag mode and hover tracking.
         context->commit_pending_edits();
+        context->tool_manager->suspend_active_tool();
         tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();
 }
 
+void MainWindow::show_menus_of_tab(int index) {
+    const bool annotator = index == ANNOTATOR_TAB_INDEX;
+    const std::pair<QMenu*, bool> menus[] = {
+        {ann_edit_menu, annotator}, {image_menu, annotator}, {plan_edit_menu, !annotator}};
+    for (const auto& [menu, shown] : menus) {
+        if (!menu) {
+            continue;
+        }
+        menu->menuAction()->setVisible(shown);
+        // A hidden action is disabled too: its key must not delete or rotate what is out of sight.
+        // The enabled state set meanwhile is kept and comes back with the menu.
+        for (QAction* action : menu->actions()) {
+            action->setVisible(shown);
+        }
+    }
+}
+
 void MainWindow::restore_geometry_and_state() {
     QSettings settings = native_settings();
     if (settings.contains(QLatin1String(kDockStateKey))) {
-        restoreState(settings.value(QLatin1String(kDockStateKey)).toByteArray());
+        dock_layout_restored_ = restoreState(settings.value(QLatin1String(kDockStateKey)).toByteArray());
     }
     if (settings.contains(QLatin1String(kGeometryKey))) {
         restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray());
@@ -427,8 +489,16 @@ void MainWindow::restore_geometry_and_state() {
     }
     const bool gestion_visible = settings.value(QLatin1String(kGestionVisibleKey), true).toBool();
     left_tab_dock->setVisible(gestion_visible);
-    if (toggle_gestion_action) {
-        toggle_gestion_action->setChecked(gestion_visible);
+    // Restoring hides docks that were never shown, which emits no visibility change: the check
+    // marks are set from the docks here.
+    const std::pair<QAction*, QDockWidget*> toggles[] = {{toggle_tools_action, tools_dock},
+                                                         {toggle_properties_action, properties_dock},
+                                                         {toggle_gestion_action, left_tab_dock},
+                                                         {toggle_adjustment_action, adjustment_dock}};
+    for (const auto& [action, dock] : toggles) {
+        if (action && dock) {
+            action->setChecked(!dock->isHidden());
+        }
     }
 }
 
@@ -457,7 +527,8 @@ void MainWindow::on_properties_dock_width_changed(int width) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const QKeySequence pressed(event->keyCombination());
     for (const auto& [id, action] : actions.entries()) {
-        if (action && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+        // Actions of the other tab's menus are hidden and take no key.
+        if (action && action->isVisible() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
             action->trigger(); // a disabled action ignores it, but the key is still consumed
             event->accept();
             return;

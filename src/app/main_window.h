@@ -72,6 +72,9 @@ public:
     QAction* ungroup_action = nullptr;
     QAction* toggle_gestion_action = nullptr;
     QAction* toggle_adjustment_action = nullptr;
+    QAction* toggle_tools_action = nullptr;
+    QAction* toggle_properties_action = nullptr;
+    QAction* quit_action = nullptr;
     QMenu* image_menu = nullptr;
     QMenu* ann_edit_menu = nullptr;
     QMenu* plan_edit_menu = nullptr;
@@ -96,6 +99,10 @@ public:
     void rebuild_scene_from_models();
     void update_welcome_message();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
+    // An image dropped on the canvas becomes the background and removes every annotation, which
+    // cannot be undone: with annotations present the user is asked first ("Non" by default).
+    // Returns true: the drop is answered either way.
+    bool replace_background_with_dropped_image(const QImage& image);
     void on_image_adjustment_changed();
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
@@ -118,6 +125,9 @@ public:
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void on_tab_changed(int index);
+    // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
+    // menus leave the menu bar and their actions stop answering keys.
+    void show_menus_of_tab(int index);
 
     void restore_geometry_and_state();
     void save_geometry_and_state();
@@ -136,6 +146,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -147,7 +158,8 @@ private:
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
 
     bool headless_ = false;
-
+    bool dock_layout_restored_ = false;
+    bool shown_once_ = false;
 };
 
 } // namespace relevio

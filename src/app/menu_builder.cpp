@@ -71,6 +71,10 @@ void MenuBuilder::build_file_menu() {
     QObject::connect(print, &QAction::triggered, &w,
                      [&w] { w.context->annotator_action_handler->show_print_preview_dialog(); });
     menu->addSeparator();
+    // Quitting closes the window, so unsaved work meets the same question as the close button.
+    w.quit_action = menu->addAction(QStringLiteral("Quitter"));
+    w.quit_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(w.quit_action, &QAction::triggered, &w, &QWidget::close);
 }
 
 void MenuBuilder::build_plan_menu() {
@@ -138,8 +142,9 @@ void MenuBuilder::build_view_menus() {
     QAction* results = w.menuBar()->addAction(QStringLiteral("Saisir les Résultats Amiante..."));
     results->setEnabled(false);
     QMenu* panels = w.menuBar()->addMenu(QStringLiteral("Affichage"));
-    add_dock_toggle(panels, QStringLiteral("Panneau Outils"), w.tools_dock, true);
-    add_dock_toggle(panels, QStringLiteral("Panneau Propriétés"), w.properties_dock, true);
+    w.toggle_tools_action = add_dock_toggle(panels, QStringLiteral("Panneau Outils"), w.tools_dock, true);
+    w.toggle_properties_action =
+        add_dock_toggle(panels, QStringLiteral("Panneau Propriétés"), w.properties_dock, true);
     w.toggle_gestion_action = add_dock_toggle(panels, QStringLiteral("Panneau Gestion (Nav/Calques)"), w.left_tab_dock, true);
 }
 

@@ -9,12 +9,14 @@
 #include "app/menu_builder.h"
 #include "core/interactive_graphics_view.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QGraphicsView>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -101,12 +103,45 @@ void UIBuilder::build_docks() {
     w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
     w.tools_dock->raise();
 
-    const int properties_width = preferred_properties_width();
-    w.resizeDocks({w.tools_dock, w.left_tab_dock}, {200, 200}, Qt::Horizontal);
-    w.resizeDocks({w.properties_dock, w.adjustment_dock}, {properties_width, 220}, Qt::Horizontal);
-    w.last_stored_properties_width = properties_width;
+    w.last_stored_properties_width = preferred_properties_width();
+}
+
+void UIBuilder::apply_initial_dock_sizes(bool layout_restored) {
+    MainWindow& w = *window_;
+    layout_restored_ = layout_restored;
+    if (!layout_restored) {
+        w.resizeDocks({w.tools_dock, w.left_tab_dock}, {200, 200}, Qt::Horizontal);
+        // The adjustment dock shares the properties dock's tab area, hence its width: a separate
+        // 220 would override the preferred width, and the first resize would store it.
+        w.resizeDocks({w.properties_dock}, {preferred_properties_width()}, Qt::Horizontal);
+    }
     QObject::connect(w.properties_dock, &PropertiesDockWidget::widthChanged, &w,
-                     &MainWindow::on_properties_dock_width_changed);
+                     &MainWindow::on_properties_dock_width_changed, Qt::UniqueConnection);
+}
+
+void UIBuilder::widen_tools_dock_for_labels() {
+    MainWindow& w = *window_;
+    QWidget* palette = w.annotator_tab_widget ? w.annotator_tab_widget->get_tools_widget() : nullptr;
+    if (tools_dock_sized_ || layout_restored_ || !palette || w.tools_dock->content_widget() != palette ||
+        !palette->isVisible()) {
+        return;
+    }
+    tools_dock_sized_ = true;
+    // Widths are compared once the pending layouts are done (the first show has just resized the docks).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Every tool button is as wide as the palette; the widest label says how much is missing.
+    const QToolButton* reference = w.annotator_tab_widget->tool_buttons.value(QStringLiteral("tool_edit"));
+    if (!reference) {
+        return;
+    }
+    int missing = 0;
+    for (const QToolButton* button : w.annotator_tab_widget->tool_buttons) {
+        missing = std::max(missing, button->sizeHint().width() - reference->width());
+    }
+    if (missing > 0) {
+        const int width = w.tools_dock->width() + missing;
+        w.resizeDocks({w.tools_dock, w.left_tab_dock}, {width, width}, Qt::Horizontal);
+    }
 }
 
 void UIBuilder::setup_status_bar() {

@@ -53,7 +53,8 @@ const std::vector<ToolSpec>& tool_config() {
         {"tool_sd", QStringLiteral("Sondage Destructif (SD)"), "hammer", QStringLiteral("Ajouter un point de sondage destructif")},
         {"tool_zpso", QStringLiteral("ZPSO"), "checkbox-checked", QStringLiteral("Créer une Zone à Similitude d'Ouvrage")},
         {"tool_text", QStringLiteral("Texte"), "text-font", QStringLiteral("Ajouter du texte")},
-        {"tool_zone", QStringLiteral("Zone / Pièce"), "checkbox-checked", QStringLiteral("Définir une pièce pour les rapports")},
+        // A room drawn point by point: the ZPSO box's check mark would make the two tools look alike.
+        {"tool_zone", QStringLiteral("Zone / Pièce"), "zone", QStringLiteral("Définir une pièce pour les rapports")},
         {"tool_logo", QStringLiteral("Logo"), "image", QStringLiteral("Ajouter un logo personnalisé")},
         {"tool_amiante", QStringLiteral("Amiante"), "logo-amiante", QStringLiteral("Ajouter le logo amiante")},
         {"tool_shape", QStringLiteral("Forme"), "star", QStringLiteral("Ajouter une forme géométrique")},

@@ -2,10 +2,10 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <vector>
 
 namespace relevio {
@@ -96,16 +96,19 @@ QString QtUserDialogs::get_save_file_name(QWidget* parent, const QString& captio
                                           const QString& filter) {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The filter's extension is added by the dialog itself, so that its overwrite question is
-    // asked for the name that will really be written.
-    const QRegularExpressionMatch extension = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
-    if (extension.hasMatch()) {
-        dialog.setDefaultSuffix(extension.captured(1));
-    }
+    // The caller adds the extension and asks about replacing the file it will really write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
     return dialog.selectedFiles().first();
+}
+
+bool QtUserDialogs::confirm_overwrite(QWidget* parent, const QString& path) {
+    return ask_yes_no(parent, QStringLiteral("Confirmer l'enregistrement"),
+                      QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
+                          .arg(QFileInfo(path).fileName()),
+                      false, QString());
 }
 
 std::optional<QString> QtUserDialogs::get_text(QWidget* parent, const QString& title, const QString& label,

@@ -17,6 +17,7 @@ public:
                                const QString& filter) override;
     QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                const QString& filter) override;
+    bool confirm_overwrite(QWidget* parent, const QString& path) override;
     std::optional<QString> get_text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial_text) override;
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,

@@ -57,6 +57,13 @@ QString ScriptedUserDialogs::get_save_file_name(QWidget*, const QString& caption
     return answer;
 }
 
+bool ScriptedUserDialogs::confirm_overwrite(QWidget*, const QString& path) {
+    Question question{QStringLiteral("overwrite"), QStringLiteral("Confirmer l'enregistrement"), path};
+    const bool answer = take_or<bool>(yes_no_answers, question.answered, false);
+    asked.push_back(question);
+    return answer;
+}
+
 std::optional<QString> ScriptedUserDialogs::get_text(QWidget*, const QString& title, const QString& label,
                                                      const QString&) {
     Question question{QStringLiteral("text"), title, label};
@@ -122,6 +129,12 @@ QString HeadlessUserDialogs::get_open_file_name(QWidget*, const QString&, const 
 
 QString HeadlessUserDialogs::get_save_file_name(QWidget*, const QString&, const QString&, const QString&) {
     return QString();
+}
+
+// A headless save never gets a name from a dialog: a name that reaches this question was given on
+// the command line by the user, which is the answer.
+bool HeadlessUserDialogs::confirm_overwrite(QWidget*, const QString&) {
+    return true;
 }
 
 std::optional<QString> HeadlessUserDialogs::get_text(QWidget*, const QString&, const QString&, const QString&) {

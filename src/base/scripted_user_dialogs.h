@@ -13,12 +13,14 @@ namespace relevio {
 class ScriptedUserDialogs : public UserDialogs {
 public:
     struct Question {
-        QString kind; // "message", "yes_no", "choice", "open_file", "save_file", "text", "item", "color"
+        QString kind; // "message", "yes_no", "choice", "open_file", "save_file", "overwrite", "text", "item",
+                      // "color"
         QString title;
         QString text;
         bool answered = false;
     };
 
+    // Also answers confirm_overwrite, whose question text is the path.
     std::deque<bool> yes_no_answers;
     std::deque<int> choice_answers;
     std::deque<QString> file_answers;
@@ -36,6 +38,7 @@ public:
                                const QString& filter) override;
     QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                const QString& filter) override;
+    bool confirm_overwrite(QWidget* parent, const QString& path) override;
     std::optional<QString> get_text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial_text) override;
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,
@@ -60,6 +63,7 @@ public:
                                const QString& filter) override;
     QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                const QString& filter) override;
+    bool confirm_overwrite(QWidget* parent, const QString& path) override;
     std::optional<QString> get_text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial_text) override;
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,

@@ -1,5 +1,9 @@
 #include "base/theme.h"
 
+#include "base/resources.h"
+
+#include <QDir>
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -202,6 +206,8 @@ QTabBar::tab:selected {
 QDockWidget {
     font-weight: bold;
     color: {text_main};
+    titlebar-close-icon: url("{icons_dir}/dock-close.png");
+    titlebar-normal-icon: url("{icons_dir}/dock-float.png");
 }
 QDockWidget::title {
     text-align: left;
@@ -210,22 +216,27 @@ QDockWidget::title {
     border-bottom: 1px solid {border};
 }
 QDockWidget::close-button, QDockWidget::float-button {
-    margin: 4px;
-    padding: 4px;
-    border-radius: 6px;
-    min-width: 18px;
-    min-height: 18px;
+    subcontrol-origin: margin;
+    subcontrol-position: top right;
+    position: absolute;
+    top: 6px;
+    width: 12px;
+    height: 12px;
+    min-height: 12px;
+    max-height: 12px;
+    padding: 2px;
+    margin: 0px;
+    border-radius: 9px;
     border: 1px solid rgba(0, 0, 0, 0.4);
+    icon-size: 10px;
 }
 QDockWidget::close-button {
     background: #FF3B30;
-    subcontrol-position: top right;
-    right: 12px;
+    right: 10px;
 }
 QDockWidget::float-button {
     background: #0A84FF;
-    subcontrol-position: top right;
-    right: 38px;
+    right: 32px;
 }
 QDockWidget::close-button:hover, QDockWidget::float-button:hover {
     border: 1px solid rgba(255, 255, 255, 0.6);
@@ -503,6 +514,8 @@ QStatusBar QLabel {
 QString get_stylesheet(const QString& theme_name, const QString& font_family) {
     Palette palette = base_palette(theme_name);
     palette["font_family"] = font_family;
+    // The docks' button glyphs are pictures among the resources.
+    palette["icons_dir"] = QDir(resource_base_folder()).filePath(QStringLiteral("resources/icons/common"));
     const Palette enriched = enrich_palette(theme_name, palette);
     return fill_placeholders(QString::fromUtf8(kGeneralTemplate), enriched) + build_component_styles(enriched);
 }

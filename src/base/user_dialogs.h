@@ -35,8 +35,12 @@ public:
     // Empty text when the dialog is cancelled.
     virtual QString get_open_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                        const QString& filter) = 0;
+    // The dialog itself never asks about replacing a file: the name it returns may still gain an
+    // extension, so the question is asked afterwards, through confirm_overwrite, about the real name.
     virtual QString get_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                        const QString& filter) = 0;
+    // True when the existing file at `path` may be replaced.
+    virtual bool confirm_overwrite(QWidget* parent, const QString& path) = 0;
     virtual std::optional<QString> get_text(QWidget* parent, const QString& title, const QString& label,
                                             const QString& initial_text) = 0;
     virtual std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,
@@ -49,6 +53,12 @@ public:
 UserDialogs& user_dialogs();
 // Installs `dialogs` and returns the previous implementation.
 std::unique_ptr<UserDialogs> install_user_dialogs(std::unique_ptr<UserDialogs> dialogs);
+
+// The save dialog's answer as it will be written: `extension` (".rvproj") is appended when the
+// chosen name does not end with it, and an existing file of that final name is replaced only after
+// confirm_overwrite; a refusal opens the dialog again on that name. Empty when cancelled.
+QString choose_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
+                              const QString& filter, const QString& extension);
 
 // The French yes/no question box shared by the whole application.
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, const QString& default_answer = "no",

@@ -77,6 +77,29 @@ QRect InteractiveGraphicsView::active_layer_label_rect() const {
     return box;
 }
 
+void InteractiveGraphicsView::fit_to_rect(const QRectF& rect) {
+    fitInView(rect, Qt::KeepAspectRatio);
+    if (isVisible())
+        pending_fit_.reset();
+    else
+        pending_fit_ = rect;
+}
+
+void InteractiveGraphicsView::apply_pending_fit() {
+    if (pending_fit_ && isVisible() && !viewport()->size().isEmpty())
+        fitInView(*pending_fit_, Qt::KeepAspectRatio);
+}
+
+void InteractiveGraphicsView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    apply_pending_fit();
+}
+
+void InteractiveGraphicsView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    apply_pending_fit();
+}
+
 bool InteractiveGraphicsView::dispatch_to_tool(void (BaseTool::*handler)(QMouseEvent*), QMouseEvent* event) {
     if (!tool_manager_)
         return false;
@@ -97,6 +120,7 @@ QGraphicsItem* InteractiveGraphicsView::focused_item_under(QPointF viewport_posi
 }
 
 void InteractiveGraphicsView::mousePressEvent(QMouseEvent* event) {
+    pending_fit_.reset(); // the user has started working in this view
     if (event->button() == Qt::MiddleButton) {
         start_pan(event->position());
         event->accept();
@@ -208,6 +232,7 @@ void InteractiveGraphicsView::wheelEvent(QWheelEvent* event) {
     // One factor per event whatever the delta; a purely horizontal gesture has a zero vertical delta
     // and zooms out.
     const double factor = event->angleDelta().y() > 0 ? ZOOM_IN_FACTOR : ZOOM_OUT_FACTOR;
+    pending_fit_.reset();
     const QPoint position = event->position().toPoint();
     const QPointF before = mapToScene(position);
     scale(factor, factor);

@@ -56,6 +56,12 @@ public:
     void default_release(QMouseEvent* event) { QGraphicsView::mouseReleaseEvent(event); }
     void default_double_click(QMouseEvent* event) { QGraphicsView::mouseDoubleClickEvent(event); }
 
+    // Fits `rect` into the viewport, keeping its aspect ratio. A view not shown yet has no real size
+    // (a project recovered at start-up is loaded before the window appears): the fit is then made
+    // again at each resize once shown, until the user zooms, pans or clicks.
+    void fit_to_rect(const QRectF& rect);
+    bool has_pending_fit() const { return pending_fit_.has_value(); }
+
     bool is_panning() const { return panning_; }
     const QString& active_layer_text() const { return active_layer_text_; }
     // Viewport rectangle of the corner label; empty when no label is shown.
@@ -79,6 +85,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The scene's focus item when it lies under that viewport point, else null.
@@ -96,6 +104,9 @@ private:
     QPointer<QWidget> owner_window_;
     ImageDropHandler image_drop_handler_;
 
+    void apply_pending_fit();
+
+    std::optional<QRectF> pending_fit_;
     bool panning_ = false;
     // A press went to the item being edited in place: its moves and release follow it there.
     bool editor_gesture_ = false;

@@ -251,14 +251,12 @@ bool ProjectManager::save_project_as() {
                                     QStringLiteral("Aucun contenu à sauvegarder."));
         return false;
     }
-    QString path = user_dialogs().get_save_file_name(main_window_, QStringLiteral("Enregistrer le projet sous..."),
-                                                     QString(), QStringLiteral("Projets Relevio (*.rvproj)"));
+    // Without its extension the file could not be opened again.
+    const QString path =
+        choose_save_file_name(main_window_, QStringLiteral("Enregistrer le projet sous..."), QString(),
+                              QStringLiteral("Projets Relevio (*.rvproj)"), QStringLiteral(".rvproj"));
     if (path.isEmpty()) {
         return false;
-    }
-    // Without its extension the file could not be opened again.
-    if (!path.endsWith(QLatin1String(".rvproj"))) {
-        path += QStringLiteral(".rvproj");
     }
     current_project_path = path;
     return _perform_save(path);

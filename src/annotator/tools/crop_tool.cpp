@@ -58,16 +58,17 @@ void CropTool::on_release(QMouseEvent* event) {
         return;
     }
     const QRectF rect = preview->rect();
-    preview_.clear();
     if (rect.width() < MIN_SIDE || rect.height() < MIN_SIDE) {
         reset();
         return;
     }
+    // The rectangle stays on the canvas while the question is open: the user answers looking at it.
     const bool confirmed = ask_yes_no(
         dialog_parent(), QStringLiteral("Confirmer le rognage"),
         QStringLiteral("Rogner l'image selon cette sélection ?"), QStringLiteral("no"),
         QStringLiteral(
             "Les annotations hors de la zone seront perdues. Cette action est annulable (Ctrl+Z)."));
+    preview_.clear();
     if (confirmed && manager_.hooks().crop) {
         manager_.hooks().crop(rect);
     }

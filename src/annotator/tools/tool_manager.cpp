@@ -108,15 +108,41 @@ void ToolManager::activate_tool(const QString& tool_id) {
     if (main_window_ && main_window_->context) {
         finish_text_editing(main_window_->context->scene);
     }
-    if (BaseTool* outgoing = active_tool_) {
+    // A suspended tool has already completed its gesture and been deactivated.
+    if (BaseTool* outgoing = active_tool_; outgoing && !suspended_) {
         outgoing->finalize_drawing();
         outgoing->deactivate();
     }
+    suspended_ = false;
     active_tool_ = incoming;
     incoming->activate();
     // The tool's activate() may itself have switched to another tool (the ZPSO tool does): the
     // cursor and the status text belong to whichever tool is active now.
     show_tool_cursor_and_status();
+}
+
+void ToolManager::suspend_active_tool() {
+    if (!active_tool_ || suspended_) {
+        return;
+    }
+    active_tool_->finalize_drawing();
+    // Should finishing the gesture have switched tools, the tool active now is the one to deactivate.
+    if (active_tool_) {
+        active_tool_->deactivate();
+        suspended_ = true;
+    }
+}
+
+void ToolManager::resume_active_tool() {
+    if (!active_tool_ || !suspended_) {
+        return;
+    }
+    suspended_ = false;
+    active_tool_->activate();
+    const std::optional<QString> id = get_active_tool_id();
+    if (id && main_window_ && main_window_->canvas_view) {
+        main_window_->canvas_view->viewport()->setCursor(tool_cursor(*id));
+    }
 }
 
 void ToolManager::show_tool_cursor_and_status() {

@@ -35,6 +35,14 @@ public:
     // tool active afterwards. Unknown ids and the active tool's own id change nothing.
     void activate_tool(const QString& tool_id);
 
+    // Leaving the annotator tab: the active tool completes its gesture and is deactivated, yet stays
+    // the active tool. Nothing happens when it is already suspended.
+    void suspend_active_tool();
+    // Back on the annotator tab: the suspended tool is activated again (its drag mode, hover tracking
+    // and cursor), since deactivate() took them away.
+    void resume_active_tool();
+    bool is_active_tool_suspended() const { return suspended_; }
+
     // Puts `tool` in the slot of that id (keeping the palette order), or appends a new slot. A tool
     // replaced while active is deactivated first and no tool is active afterwards.
     void register_tool(const QString& tool_id, std::unique_ptr<BaseTool> tool);
@@ -55,6 +63,8 @@ private:
     AnnotatorToolHooks hooks_;
     std::vector<std::pair<QString, std::unique_ptr<BaseTool>>> tools_;
     BaseTool* active_tool_ = nullptr;
+    // The active tool was deactivated by a tab switch and awaits resume_active_tool().
+    bool suspended_ = false;
 };
 
 } // namespace relevio
