@@ -362,6 +362,35 @@ private Q_SLOTS:
         QVERIFY(*record == *door({0, 0}));
     }
 
+    // Commands replace the record an item shows with another object: the item then draws that
+    // one and leaves the old one alone.
+    void items_follow_a_swapped_record() {
+        QGraphicsScene scene;
+        const RecordPtr before = door({100, 100});
+        DoorItem* item = add<DoorItem>(scene, before);
+        const RecordPtr after = before->deep_copy();
+        after->set_text("door_style", QStringLiteral("garage"));
+        after->set_real("x", 300);
+        item->set_model(after);
+        item->update();
+        QCOMPARE(item->door_style(), QStringLiteral("garage"));
+        QCOMPARE(item->pos(), QPointF(300, 100));
+        QCOMPARE(handle_name(item->get_handle_at({100, 100})), QStringLiteral("none"));
+        QCOMPARE(before->text("door_style"), QStringLiteral("classic"));
+        // And back, as an undo does.
+        item->set_model(before);
+        item->update();
+        QCOMPARE(item->pos(), QPointF(100, 100));
+        QCOMPARE(handle_name(item->get_handle_at({100, 105})), QStringLiteral("body"));
+
+        RoomItem* room_item = add<RoomItem>(scene, room({{0, 0}, {100, 0}, {100, 50}, {0, 50}}));
+        const RecordPtr renamed = room_item->model()->deep_copy();
+        renamed->set_text("name", QStringLiteral("Bureau"));
+        room_item->set_model(renamed);
+        room_item->update();
+        QVERIFY(room_item->label().toPlainText().startsWith(QStringLiteral("Bureau")));
+    }
+
     void door_styles_and_their_outlines() {
         const DoorItem pocket(door({0, 0}, {{"door_style", "pocket"}}));
         QCOMPARE(pocket.shape().boundingRect(), QRectF(-80, -6, 120, 12));
@@ -475,12 +504,6 @@ private Q_SLOTS:
         const QString label = item.label().toPlainText();
         QVERIFY2(label.startsWith(QStringLiteral("Cuisine")), qPrintable(label));
         QVERIFY2(label.endsWith(area + QStringLiteral(" m²")), qPrintable(label));
-    }
-
-    void polygon_area_of_nothing_is_zero() {
-        QCOMPARE(polygon_area({}), 0.0);
-        QCOMPARE(polygon_area({{3, 4}}), 0.0);
-        QCOMPARE(polygon_area({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 5000.0);
     }
 
     void room_label_shows_the_name_as_typed() {

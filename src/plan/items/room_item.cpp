@@ -1,12 +1,12 @@
 #include "plan/items/room_item.h"
 
 #include "base/app_constants.h"
+#include "project/project_utils.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QGraphicsTextItem>
 #include <QPen>
-#include <cmath>
 
 namespace relevio {
 
@@ -21,20 +21,6 @@ QColor with_alpha(const QString& hex, int alpha) {
 }
 
 } // namespace
-
-double polygon_area(const QList<QPointF>& points) {
-    const qsizetype count = points.size();
-    if (count == 0) {
-        return 0.0;
-    }
-    double twice_area = 0.0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QPointF& a = points[i];
-        const QPointF& b = points[(i + 1) % count];
-        twice_area += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(twice_area) / 2.0;
-}
 
 RoomItem::RoomItem(RecordPtr record, QGraphicsItem* parent)
     : QGraphicsPolygonItem(parent), PlanItemProtocol(std::move(record)), label_(new QGraphicsTextItem(this)) {

@@ -39,7 +39,4 @@ private:
     QGraphicsTextItem* label_; // a child of this item
 };
 
-// The shoelace area of the implicitly closed polygon, in square scene units; 0 for no points.
-double polygon_area(const QList<QPointF>& points);
-
 } // namespace relevio
