@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace relevio {
@@ -23,7 +24,8 @@ public:
 
     virtual ~UserDialogs() = default;
 
-    virtual void show_message(MessageKind kind, QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_message(MessageKind kind, QWidget* parent, const QString& title,
+                              const QString& text) = 0;
     // True exactly when the user answered "Oui"; Escape answers "Non".
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
                             const QString& informative_text) = 0;
@@ -43,6 +45,9 @@ public:
                                             const QStringList& items, int current_index) = 0;
     // An invalid colour when the dialog is cancelled.
     virtual QColor get_color(const QColor& initial, QWidget* parent, const QString& title) = 0;
+    // One of our own modal dialogs (export options, asbestos results), already filled in:
+    // QDialog::Accepted or QDialog::Rejected. A script may change the dialog's fields before answering.
+    virtual int exec_dialog(QDialog& dialog) = 0;
 };
 
 // The implementation in force; the Qt one until another is installed.
@@ -51,7 +56,7 @@ UserDialogs& user_dialogs();
 std::unique_ptr<UserDialogs> install_user_dialogs(std::unique_ptr<UserDialogs> dialogs);
 
 // The French yes/no question box shared by the whole application.
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, const QString& default_answer = "no",
-                const QString& informative_text = QString());
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                const QString& default_answer = "no", const QString& informative_text = QString());
 
 } // namespace relevio
