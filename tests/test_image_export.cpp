@@ -56,6 +56,29 @@ bool is_white(const QImage& image, int x, int y) {
     return image.pixel(x, y) == qRgb(255, 255, 255);
 }
 
+// Exactly 100 pixels of white on every side of the drawn content.
+bool has_white_border_around_content(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    bool left = false, right = false, top = false, bottom = false;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool border = x < 100 || y < 100 || x >= w - 100 || y >= h - 100;
+            const bool white = is_white(image, x, y);
+            if (border && !white) {
+                return false;
+            }
+            if (!white) {
+                left = left || x == 100;
+                right = right || x == w - 101;
+                top = top || y == 100;
+                bottom = bottom || y == h - 101;
+            }
+        }
+    }
+    return left && right && top && bottom;
+}
+
 // Options "Normal" or "Haute", then OK.
 std::function<int(QDialog&)> choose_quality(const QString& quality) {
     return [quality](QDialog& dialog) {
@@ -237,6 +260,7 @@ private Q_SLOTS:
     }
 
     void export_command_questions_file_name_and_history() {
+        project().export_history.clear_history();
         set_background(QSize(200, 100));
         show_in_scene(*window, make_probe({60, 40}, {90, 60}));
 

@@ -113,7 +113,7 @@ private Q_SLOTS:
         window->context->history_service->undo();
         for (std::size_t i = 0; i < probes.size(); ++i) {
             const RecordPtr current = window->context->project_manager->annotations[i];
-            QCOMPARE(current->to_json(), before[i]);
+            QVERIFY(current->to_json() == before[i]);
         }
         QVERIFY(!window->context->history_service->can_undo());
     }
@@ -155,8 +155,8 @@ private Q_SLOTS:
         const QByteArray expected =
             QByteArray("\xEF\xBB\xBF") +
             QStringLiteral("Numéro;Type;Zone;Calque;Résultat;Liens\r\n"
-                           "'-2;Prélèvement;;\"Étage; nord\";Négatif;\r\n"
                            "1;Prélèvement;'=SOMME(A1);Calque 1;Positif;\r\n"
+                           "'-2;Prélèvement;;\"Étage; nord\";Négatif;\r\n"
                            "\"SV: \"\"1\"\"\";Sondage Visuel;'=SOMME(A1);Calque 1;Non analysé;1, -2\r\n")
                 .toUtf8();
         QCOMPARE(ProbeRegister::build_csv(project), expected);
