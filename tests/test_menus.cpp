@@ -57,8 +57,8 @@ private Q_SLOTS:
         const QList<QAction*> bar = window.menuBar()->actions();
         QCOMPARE(entries(bar[0]->menu()),
                  (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...",
-                              "Ouvrir Projet...", "Enregistrer sous...", "—", "Enregistrer l'image", "—",
-                              "Imprimer...", "—", "Quitter"}));
+                              "Ouvrir Projet...", "Enregistrer sous...", "—", "Enregistrer l'image",
+                              "Exporter le registre des prélèvements...", "—", "Imprimer...", "—", "Quitter"}));
         QCOMPARE(entries(bar[1]->menu()), (QStringList{"Annuler (Plan)", "Rétablir (Plan)"}));
         QCOMPARE(entries(bar[2]->menu()),
                  (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller", "Coller sur place", "—",

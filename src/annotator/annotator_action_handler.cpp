@@ -1,5 +1,7 @@
 #include "annotator/annotator_action_handler.h"
 
+#include "annotator/annotator_tab.h"
+#include "annotator/probe_results_service.h"
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "base/user_dialogs.h"
@@ -16,6 +18,23 @@ void AnnotatorActionHandler::show_print_preview_dialog() {
                                 QStringLiteral("Fonction indisponible"),
                                 QStringLiteral("L'impression est temporairement désactivée le temps de corriger les "
                                                "problèmes rencontrés."));
+}
+
+bool AnnotatorActionHandler::update_amiante_results() {
+    ProbeResultsServices services;
+    services.context = &context_;
+    services.parent = context_.main_win;
+    services.project = context_.project_manager.get();
+    services.layers = context_.layer_service.get();
+    services.history = context_.history_service.get();
+    services.scene = context_.scene;
+    MainWindow* window = context_.main_win;
+    services.refresh_panels = [window] {
+        if (window && window->annotator_tab_widget) {
+            Q_EMIT window->annotator_tab_widget->selection_or_tool_changed();
+        }
+    };
+    return ProbeResultsService(std::move(services)).update_amiante_results();
 }
 
 } // namespace relevio

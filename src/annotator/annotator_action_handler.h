@@ -14,6 +14,8 @@ public:
     void rotate_project(double angle);
     void flip_project(const QString& mode);
     void show_print_preview_dialog();
+    // "Saisir les Résultats Amiante...": true when a result changed.
+    bool update_amiante_results();
 
 private:
     AppContext& context_;

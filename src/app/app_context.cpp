@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include "annotator/items/annotation_item.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
@@ -42,6 +43,8 @@ AppContext::AppContext(MainWindow* main_window)
     history_manager = std::make_unique<HistoryManager>(std::move(hooks));
     history_service = std::make_unique<HistoryService>(*history_manager);
     project_manager->set_layer_service(layer_service.get());
+    project_manager->set_record_item_test(
+        [](const QGraphicsItem* item) { return as_annotation_item(item) != nullptr; });
     transform_service = std::make_unique<TransformService>(*this);
     main_action_handler = std::make_unique<MainActionHandler>(this);
     annotator_action_handler = std::make_unique<AnnotatorActionHandler>(*this);

@@ -1,14 +1,15 @@
 #include "app/command_line.h"
 
-#include "core/records/annotation_models.h"
-#include "base/app_constants.h"
 #include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "base/app_constants.h"
 #include "base/json.h"
 #include "base/logger.h"
-#include "app/main_window.h"
 #include "base/scripted_user_dialogs.h"
-#include "app/startup.h"
+#include "core/records/annotation_models.h"
 #include "core/records/plan_models.h"
+#include "project/export_options_dialog.h"
 #include "project/project_manager.h"
 
 #include <QApplication>
@@ -19,19 +20,31 @@ namespace relevio {
 
 namespace {
 
-// Headless answers, except the one file name the command itself supplies to "Enregistrer sous...".
+// Headless answers, except what the command itself supplies: the one file name asked for by
+// the command it runs, and the quality of the export options.
 class CommandLineDialogs : public HeadlessUserDialogs {
 public:
-    explicit CommandLineDialogs(QString save_path) : save_path_(std::move(save_path)) {}
+    CommandLineDialogs(QString save_path, QString quality)
+        : save_path_(std::move(save_path)), quality_(std::move(quality)) {}
     QString get_save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
         return save_path_;
+    }
+    int exec_dialog(QDialog& dialog) override {
+        if (auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+            options && options->set_quality(quality_)) {
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
     }
 
 private:
     QString save_path_;
+    QString quality_;
 };
 
-void print_error(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+void print_error(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
 
 const char* annotation_key(RecordKind kind) {
     switch (kind) {
@@ -78,7 +91,8 @@ Json project_info(ProjectManager& project) {
     info["plan_objects"] = plan;
     info["layers"] = project.layers.size();
     const QImage image = project.get_source_image();
-    info["image"] = image.isNull() ? Json(nullptr) : Json{{"width", image.width()}, {"height", image.height()}};
+    info["image"] =
+        image.isNull() ? Json(nullptr) : Json{{"width", image.width()}, {"height", image.height()}};
     info["skipped_records"] = project.skipped_records;
     return info;
 }
@@ -90,10 +104,15 @@ QString command_line_usage() {
         "Utilisation : relevio [PROJET]\n"
         "              relevio --info PROJET\n"
         "              relevio --save-as=SORTIE.rvproj PROJET\n"
+        "              relevio --export=SORTIE.png [--quality=Normal|Haute] PROJET\n"
+        "              relevio --register=SORTIE.csv PROJET\n"
         "\n"
         "  PROJET                 ouvre le projet dans l'application (.rvproj, .zip, .locproj, .locproj_v3)\n"
         "  --info PROJET          ouvre le projet sans fenêtre et affiche son contenu en JSON\n"
         "  --save-as=SORTIE PROJET ouvre le projet sans fenêtre et l'enregistre sous SORTIE\n"
+        "  --export=SORTIE.png    ouvre le projet sans fenêtre et enregistre son image en PNG\n"
+        "  --quality=Normal|Haute qualité de l'image exportée (Haute par défaut)\n"
+        "  --register=SORTIE.csv  ouvre le projet sans fenêtre et exporte le registre des prélèvements\n"
         "  --help                 affiche cette aide\n");
 }
 
@@ -101,7 +120,9 @@ bool wants_headless_command(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("--info") ||
-            argument.startsWith(QLatin1String("--save-as="))) {
+            argument.startsWith(QLatin1String("--save-as=")) ||
+            argument.startsWith(QLatin1String("--export=")) ||
+            argument.startsWith(QLatin1String("--register="))) {
             return true;
         }
     }
@@ -122,18 +143,45 @@ std::optional<int> run_command_line(int argc, char** argv) {
     }
     bool info = false;
     QString save_path;
+    QString export_path;
+    QString register_path;
+    QString quality = QStringLiteral("Haute");
+    auto value_of = [](const QString& argument, const char* option) {
+        return argument.mid(static_cast<int>(qstrlen(option)));
+    };
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QLatin1String("--info")) {
             info = true;
         } else if (argument.startsWith(QLatin1String("--save-as="))) {
-            save_path = argument.mid(static_cast<int>(qstrlen("--save-as=")));
+            save_path = value_of(argument, "--save-as=");
+        } else if (argument.startsWith(QLatin1String("--export="))) {
+            export_path = value_of(argument, "--export=");
+        } else if (argument.startsWith(QLatin1String("--register="))) {
+            register_path = value_of(argument, "--register=");
+        } else if (argument.startsWith(QLatin1String("--quality="))) {
+            quality = value_of(argument, "--quality=");
         }
     }
     const QString project_path = project_path_from_arguments(arguments);
-    if (project_path.isEmpty() || (!info && save_path.isEmpty())) {
+    // Each of these answers the one file question of its command: one of them per run.
+    const int file_commands =
+        int(!save_path.isEmpty()) + int(!export_path.isEmpty()) + int(!register_path.isEmpty());
+    const int commands = int(info) + file_commands;
+    if (project_path.isEmpty() || commands == 0) {
         print_error(QStringLiteral("Argument manquant.\n\n") + command_line_usage());
         return 1;
     }
+    if (file_commands > 1) {
+        print_error(QStringLiteral("Une seule commande à la fois.\n\n") + command_line_usage());
+        return 1;
+    }
+    if (quality != QLatin1String("Normal") && quality != QLatin1String("Haute")) {
+        print_error(QStringLiteral("Qualité inconnue : %1 (Normal ou Haute).").arg(quality));
+        return 1;
+    }
+    const QString asked_path = !export_path.isEmpty()     ? export_path
+                               : !register_path.isEmpty() ? register_path
+                                                          : save_path;
 
     // No window is ever shown: the off-screen platform needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -144,7 +192,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
     QApplication app(argc, argv);
     configure_image_reading();
     auto previous = install_user_dialogs(std::make_unique<CommandLineDialogs>(
-        save_path.isEmpty() ? QString() : QFileInfo(save_path).absoluteFilePath()));
+        asked_path.isEmpty() ? QString() : QFileInfo(asked_path).absoluteFilePath(), quality));
     int status = 0;
     try {
         MainWindow window(QStringLiteral("Segoe UI"), true);
@@ -158,6 +206,14 @@ std::optional<int> run_command_line(int argc, char** argv) {
                 print_error(QStringLiteral("Impossible d'enregistrer le projet : %1").arg(save_path));
                 status = 1;
             }
+            if (!export_path.isEmpty() && !window.context->project_manager->export_as_image()) {
+                print_error(QStringLiteral("Impossible d'exporter l'image : %1").arg(export_path));
+                status = 1;
+            }
+            if (!register_path.isEmpty() && !window.context->project_manager->export_probe_register()) {
+                print_error(QStringLiteral("Impossible d'exporter le registre : %1").arg(register_path));
+                status = 1;
+            }
             if (status == 0 && info) {
                 const std::string text = project_info(*window.context->project_manager).dump(2, ' ', true);
                 std::printf("%s\n", text.c_str());
@@ -165,7 +221,8 @@ std::optional<int> run_command_line(int argc, char** argv) {
         }
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Une erreur non gérée a provoqué la fermeture."), failure);
-        print_error(QStringLiteral("Une erreur inattendue est survenue.\n\n%1").arg(QString::fromUtf8(failure.what())));
+        print_error(QStringLiteral("Une erreur inattendue est survenue.\n\n%1")
+                        .arg(QString::fromUtf8(failure.what())));
         status = 1;
     }
     install_user_dialogs(std::move(previous));

@@ -1,17 +1,18 @@
 #include "app/menu_builder.h"
 
 #include "annotator/annotator_action_handler.h"
-#include "base/action_table.h"
-#include "app/main_action_handler.h"
 #include "app/app_context.h"
-#include "base/widgets/dock_widgets.h"
+#include "app/main_action_handler.h"
 #include "app/main_window.h"
+#include "base/action_table.h"
+#include "base/widgets/dock_widgets.h"
+#include "project/project_manager.h"
 
 #include <QAction>
-#include <functional>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 namespace relevio {
 
@@ -63,7 +64,14 @@ void MenuBuilder::build_file_menu() {
         add_table_action(menu, id)->setEnabled(false);
     }
     menu->addSeparator();
-    add_unavailable(menu, QStringLiteral("Enregistrer l'image"));
+    QAction* export_image = menu->addAction(QStringLiteral("Enregistrer l'image"));
+    export_image->setObjectName(QStringLiteral("file_export_image"));
+    QObject::connect(export_image, &QAction::triggered, &w,
+                     [&w] { w.context->project_manager->export_as_image(); });
+    QAction* export_register = menu->addAction(QStringLiteral("Exporter le registre des prélèvements..."));
+    export_register->setObjectName(QStringLiteral("file_export_register"));
+    QObject::connect(export_register, &QAction::triggered, &w,
+                     [&w] { w.context->project_manager->export_probe_register(); });
     menu->addSeparator();
     QAction* print = add_table_action(menu, "file_print");
     print->setStatusTip(QStringLiteral("Impression temporairement désactivée"));
@@ -103,7 +111,8 @@ void MenuBuilder::build_edit_menu() {
     w.ann_edit_menu->addSeparator();
     w.group_action = add_table_action(w.ann_edit_menu, "ann_group");
     w.ungroup_action = add_table_action(w.ann_edit_menu, "ann_ungroup");
-    for (QAction* action : {w.copy_action, w.paste_action, w.paste_inplace_action, w.group_action, w.ungroup_action}) {
+    for (QAction* action :
+         {w.copy_action, w.paste_action, w.paste_inplace_action, w.group_action, w.ungroup_action}) {
         action->setEnabled(false);
     }
 }
@@ -123,7 +132,8 @@ void MenuBuilder::build_image_menu() {
         {QStringLiteral("Pivoter à 90° à droite"), [handler] { handler->rotate_project(90); }},
         {QStringLiteral("Pivoter à 90° à gauche"), [handler] { handler->rotate_project(-90); }},
         {QString(), {}},
-        {QStringLiteral("Miroir Horizontal"), [handler] { handler->flip_project(QStringLiteral("horizontal")); }},
+        {QStringLiteral("Miroir Horizontal"),
+         [handler] { handler->flip_project(QStringLiteral("horizontal")); }},
         {QStringLiteral("Miroir Vertical"), [handler] { handler->flip_project(QStringLiteral("vertical")); }},
     };
     for (const auto& [text, run] : transforms) {
@@ -140,7 +150,9 @@ void MenuBuilder::build_view_menus() {
     QMenu* plan_view = w.menuBar()->addMenu(QStringLiteral("Affichage"));
     add_unavailable(plan_view, QStringLiteral("Adapter à la vue (Plan)"));
     QAction* results = w.menuBar()->addAction(QStringLiteral("Saisir les Résultats Amiante..."));
-    results->setEnabled(false);
+    results->setObjectName(QStringLiteral("update_amiante_results"));
+    AnnotatorActionHandler* handler = w.context->annotator_action_handler.get();
+    QObject::connect(results, &QAction::triggered, &w, [handler] { handler->update_amiante_results(); });
     QMenu* panels = w.menuBar()->addMenu(QStringLiteral("Affichage"));
     w.toggle_tools_action = add_dock_toggle(panels, QStringLiteral("Panneau Outils"), w.tools_dock, true);
     w.toggle_properties_action =

@@ -1,6 +1,7 @@
 #include "base/qt_user_dialogs.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -26,7 +27,8 @@ QMessageBox::Icon icon_for(UserDialogs::MessageKind kind) {
 }
 } // namespace
 
-void QtUserDialogs::show_message(MessageKind kind, QWidget* parent, const QString& title, const QString& text) {
+void QtUserDialogs::show_message(MessageKind kind, QWidget* parent, const QString& title,
+                                 const QString& text) {
     QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
     box.exec();
 }
@@ -51,8 +53,9 @@ int QtUserDialogs::ask_choice(MessageKind kind, QWidget* parent, const QString& 
     QMessageBox box(icon_for(kind), title, text, QMessageBox::NoButton, parent);
     std::vector<QPushButton*> added;
     for (int i = 0; i < buttons.size(); ++i) {
-        const ButtonRole role = static_cast<std::size_t>(i) < roles.size() ? roles[static_cast<std::size_t>(i)]
-                                                                           : ButtonRole::Action;
+        const ButtonRole role = static_cast<std::size_t>(i) < roles.size()
+                                    ? roles[static_cast<std::size_t>(i)]
+                                    : ButtonRole::Action;
         QPushButton* button = nullptr;
         switch (role) {
         case ButtonRole::Accept:
@@ -114,7 +117,8 @@ bool QtUserDialogs::confirm_overwrite(QWidget* parent, const QString& path) {
 std::optional<QString> QtUserDialogs::get_text(QWidget* parent, const QString& title, const QString& label,
                                                const QString& initial_text) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial_text, &accepted);
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial_text, &accepted);
     if (!accepted) {
         return std::nullopt;
     }
@@ -133,6 +137,10 @@ std::optional<QString> QtUserDialogs::get_item(QWidget* parent, const QString& t
 
 QColor QtUserDialogs::get_color(const QColor& initial, QWidget* parent, const QString& title) {
     return QColorDialog::getColor(initial, parent, title);
+}
+
+int QtUserDialogs::exec_dialog(QDialog& dialog) {
+    return dialog.exec();
 }
 
 } // namespace relevio

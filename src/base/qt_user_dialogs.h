@@ -23,6 +23,7 @@ public:
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,
                                     const QStringList& items, int current_index) override;
     QColor get_color(const QColor& initial, QWidget* parent, const QString& title) override;
+    int exec_dialog(QDialog& dialog) override;
 };
 
 } // namespace relevio

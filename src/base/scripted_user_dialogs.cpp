@@ -1,5 +1,6 @@
 #include "base/scripted_user_dialogs.h"
 
+#include <QDialog>
 #include <cstdio>
 
 namespace relevio {
@@ -8,8 +9,7 @@ namespace {
 // GCC 12 reports a false "maybe uninitialized" on moving out of a std::optional<QString>.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-template <typename T>
-T take_or(std::deque<T>& queue, bool& answered, const T& fallback) {
+template <typename T> T take_or(std::deque<T>& queue, bool& answered, const T& fallback) {
     answered = !queue.empty();
     if (!answered) {
         return fallback;
@@ -34,7 +34,8 @@ bool ScriptedUserDialogs::ask_yes_no(QWidget*, const QString& title, const QStri
 }
 
 int ScriptedUserDialogs::ask_choice(MessageKind, QWidget*, const QString& title, const QString& text,
-                                    const QStringList&, int, int escape_index, const std::vector<ButtonRole>&) {
+                                    const QStringList&, int, int escape_index,
+                                    const std::vector<ButtonRole>&) {
     Question question{QStringLiteral("choice"), title, text};
     const int answer = take_or<int>(choice_answers, question.answered, escape_index);
     asked.push_back(question);
@@ -67,7 +68,8 @@ bool ScriptedUserDialogs::confirm_overwrite(QWidget*, const QString& path) {
 std::optional<QString> ScriptedUserDialogs::get_text(QWidget*, const QString& title, const QString& label,
                                                      const QString&) {
     Question question{QStringLiteral("text"), title, label};
-    const std::optional<QString> answer = take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
+    const std::optional<QString> answer =
+        take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
     asked.push_back(question);
     return answer;
 }
@@ -75,7 +77,8 @@ std::optional<QString> ScriptedUserDialogs::get_text(QWidget*, const QString& ti
 std::optional<QString> ScriptedUserDialogs::get_item(QWidget*, const QString& title, const QString& label,
                                                      const QStringList&, int) {
     Question question{QStringLiteral("item"), title, label};
-    const std::optional<QString> answer = take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
+    const std::optional<QString> answer =
+        take_or<std::optional<QString>>(text_answers, question.answered, std::nullopt);
     asked.push_back(question);
     return answer;
 }
@@ -83,6 +86,19 @@ std::optional<QString> ScriptedUserDialogs::get_item(QWidget*, const QString& ti
 QColor ScriptedUserDialogs::get_color(const QColor&, QWidget*, const QString& title) {
     Question question{QStringLiteral("color"), title, QString()};
     const QColor answer = take_or<QColor>(color_answers, question.answered, QColor());
+    asked.push_back(question);
+    return answer;
+}
+
+int ScriptedUserDialogs::exec_dialog(QDialog& dialog) {
+    Question question{QStringLiteral("dialog"), dialog.windowTitle(), QString()};
+    int answer = QDialog::Rejected;
+    if (!dialog_answers.empty()) {
+        std::function<int(QDialog&)> script = std::move(dialog_answers.front());
+        dialog_answers.pop_front();
+        question.answered = true;
+        answer = script(dialog);
+    }
     asked.push_back(question);
     return answer;
 }
@@ -141,11 +157,17 @@ std::optional<QString> HeadlessUserDialogs::get_text(QWidget*, const QString&, c
     return std::nullopt;
 }
 
-std::optional<QString> HeadlessUserDialogs::get_item(QWidget*, const QString&, const QString&, const QStringList&,
-                                                     int) {
+std::optional<QString> HeadlessUserDialogs::get_item(QWidget*, const QString&, const QString&,
+                                                     const QStringList&, int) {
     return std::nullopt;
 }
 
-QColor HeadlessUserDialogs::get_color(const QColor&, QWidget*, const QString&) { return QColor(); }
+QColor HeadlessUserDialogs::get_color(const QColor&, QWidget*, const QString&) {
+    return QColor();
+}
+
+int HeadlessUserDialogs::exec_dialog(QDialog&) {
+    return QDialog::Rejected;
+}
 
 } // namespace relevio

@@ -3,6 +3,7 @@
 #include "base/user_dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace relevio {
@@ -14,7 +15,7 @@ class ScriptedUserDialogs : public UserDialogs {
 public:
     struct Question {
         QString kind; // "message", "yes_no", "choice", "open_file", "save_file", "overwrite", "text", "item",
-                      // "color"
+                      // "color", "dialog"
         QString title;
         QString text;
         bool answered = false;
@@ -26,6 +27,8 @@ public:
     std::deque<QString> file_answers;
     std::deque<std::optional<QString>> text_answers;
     std::deque<QColor> color_answers;
+    // Each one fills in or reads the dialog it is handed and returns QDialog::Accepted or Rejected.
+    std::deque<std::function<int(QDialog&)>> dialog_answers;
     std::vector<Question> asked;
 
     void show_message(MessageKind kind, QWidget* parent, const QString& title, const QString& text) override;
@@ -44,6 +47,7 @@ public:
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,
                                     const QStringList& items, int current_index) override;
     QColor get_color(const QColor& initial, QWidget* parent, const QString& title) override;
+    int exec_dialog(QDialog& dialog) override;
 
     // Titles of the message boxes shown, in order.
     QStringList message_titles() const;
@@ -69,6 +73,7 @@ public:
     std::optional<QString> get_item(QWidget* parent, const QString& title, const QString& label,
                                     const QStringList& items, int current_index) override;
     QColor get_color(const QColor& initial, QWidget* parent, const QString& title) override;
+    int exec_dialog(QDialog& dialog) override;
 };
 
 } // namespace relevio

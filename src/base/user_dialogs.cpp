@@ -22,7 +22,7 @@ std::unique_ptr<UserDialogs> install_user_dialogs(std::unique_ptr<UserDialogs> d
 }
 
 QString choose_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
-                              const QString& filter, const QString& extension) {
+                              const QString& filter, const QString& extension, Qt::CaseSensitivity extension_case) {
     QString start = directory;
     for (;;) {
         QString path = user_dialogs().get_save_file_name(parent, caption, start, filter);
@@ -31,7 +31,7 @@ QString choose_save_file_name(QWidget* parent, const QString& caption, const QSt
         }
         // Qt adds no default suffix to a name that already has a dot ("Relevé 12.03.2025"), so the
         // extension is ours to add, and the replace question must wait until it is there.
-        if (!extension.isEmpty() && !path.endsWith(extension)) {
+        if (!extension.isEmpty() && !path.endsWith(extension, extension_case)) {
             path += extension;
         }
         if (!QFileInfo::exists(path) || user_dialogs().confirm_overwrite(parent, path)) {

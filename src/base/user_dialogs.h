@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace relevio {
@@ -23,7 +24,8 @@ public:
 
     virtual ~UserDialogs() = default;
 
-    virtual void show_message(MessageKind kind, QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_message(MessageKind kind, QWidget* parent, const QString& title,
+                              const QString& text) = 0;
     // True exactly when the user answered "Oui"; Escape answers "Non".
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
                             const QString& informative_text) = 0;
@@ -47,6 +49,9 @@ public:
                                             const QStringList& items, int current_index) = 0;
     // An invalid colour when the dialog is cancelled.
     virtual QColor get_color(const QColor& initial, QWidget* parent, const QString& title) = 0;
+    // One of our own modal dialogs (export options, asbestos results), already filled in:
+    // QDialog::Accepted or QDialog::Rejected. A script may change the dialog's fields before answering.
+    virtual int exec_dialog(QDialog& dialog) = 0;
 };
 
 // The implementation in force; the Qt one until another is installed.
@@ -56,12 +61,14 @@ std::unique_ptr<UserDialogs> install_user_dialogs(std::unique_ptr<UserDialogs> d
 
 // The save dialog's answer as it will be written: `extension` (".rvproj") is appended when the
 // chosen name does not end with it, and an existing file of that final name is replaced only after
-// confirm_overwrite; a refusal opens the dialog again on that name. Empty when cancelled.
+// confirm_overwrite; a refusal opens the dialog again on that name. Empty when cancelled. Project
+// files compare their extension case-sensitively (the open goes by it); pictures and tables do not.
 QString choose_save_file_name(QWidget* parent, const QString& caption, const QString& directory,
-                              const QString& filter, const QString& extension);
+                              const QString& filter, const QString& extension,
+                              Qt::CaseSensitivity extension_case = Qt::CaseSensitive);
 
 // The French yes/no question box shared by the whole application.
-bool ask_yes_no(QWidget* parent, const QString& title, const QString& text, const QString& default_answer = "no",
-                const QString& informative_text = QString());
+bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                const QString& default_answer = "no", const QString& informative_text = QString());
 
 } // namespace relevio

@@ -6,6 +6,8 @@
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/autosave_manager.h"
+#include "project/image_exporter.h"
+#include "project/probe_register.h"
 #include "project/project_file.h"
 #include "project/project_utils.h"
 #include "project/recent_projects_manager.h"
@@ -565,6 +567,41 @@ void ProjectManager::clear_autosave_file() {
     if (file.exists() && !file.remove()) {
         log().warning(QStringLiteral("Erreur de suppression du fichier d'autosave: %1").arg(file.errorString()));
     }
+}
+
+// ---- Image export ----------------------------------------------------------------------------
+
+ExportScene ProjectManager::export_scene() {
+    ExportScene parts;
+    if (!main_window_ || !main_window_->context) {
+        return parts;
+    }
+    AppContext& context = *main_window_->context;
+    parts.scene = context.scene;
+    parts.background = context.background_image_item;
+    parts.plan_overlay = context.plan_overlay_item;
+    if (parts.background && has_background()) {
+        parts.source_image = get_source_image();
+    }
+    parts.adjustments = main_window_->image_adjustments();
+    parts.carries_record = record_item_test_;
+    return parts;
+}
+
+bool ProjectManager::export_as_image() {
+    if (!has_background() && annotations.empty()) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Rien à exporter"),
+                                    QStringLiteral("La scène est vide."));
+        return false;
+    }
+    ImageExporter exporter(export_service, export_history);
+    return exporter.export_as_image(export_scene(), main_window_, main_window_ && !main_window_->is_headless(),
+                                    [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
+}
+
+bool ProjectManager::export_probe_register() {
+    return ProbeRegister::export_register(*this, main_window_,
+                                          [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
 }
 
 // ---- Background and numbering ------------------------------------------------------------

@@ -2,12 +2,15 @@
 
 #include "base/json.h"
 #include "core/records/record.h"
+#include "project/export_history.h"
+#include "project/export_service.h"
 #include "project/layer_service.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -45,6 +48,17 @@ public:
     bool remembers_recent_projects = true;
 
     void set_layer_service(LayerService* service) { layer_service_ = service; }
+    // How the export tells an annotation item from the scene's other items; set by the context.
+    void set_record_item_test(std::function<bool(const QGraphicsItem*)> test) { record_item_test_ = std::move(test); }
+
+    // "Enregistrer l'image": true when a picture was written.
+    bool export_as_image();
+    // "Exporter le registre des prélèvements...": true when the file was written.
+    bool export_probe_register();
+    // The annotator scene as the export draws it.
+    ExportScene export_scene();
+    ExportService export_service;
+    ExportHistory export_history{data_folder()};
 
     // User commands.
     bool new_project();
@@ -114,6 +128,7 @@ private:
     // Where the open project's archive was unpacked, if it came from one.
     QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
+    std::function<bool(const QGraphicsItem*)> record_item_test_;
     mutable LayerService own_layer_service_{*this};
 };
 

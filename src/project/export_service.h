@@ -1,0 +1,67 @@
+#pragma once
+
+#include "base/app_constants.h"
+#include "project/image_adjuster.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QGraphicsItem;
+class QGraphicsScene;
+class QWidget;
+
+namespace relevio {
+
+inline constexpr double EXPORT_MAX_WIDTH = 8000.0;
+inline constexpr double EXPORT_MAX_HEIGHT = 8000.0;
+inline constexpr double EXPORT_MAX_PIXELS = 80000000.0;
+inline constexpr int EXPORT_UPSCALE_NORMAL = 3;
+inline constexpr int EXPORT_UPSCALE_HIGH = 5;
+
+// What the export draws: the annotator scene and the parts of it it treats apart.
+struct ExportScene {
+    QGraphicsScene* scene = nullptr;
+    QGraphicsItem* background = nullptr;
+    QGraphicsItem* plan_overlay = nullptr;
+    // The stored, unadjusted background; null when the project cannot supply it.
+    QImage source_image;
+    ImageAdjustments adjustments;
+    // True for a scene item that draws a record (an annotation item); everything else that is
+    // not the background or the overlay (previews, handles, the welcome text) stays out of the picture.
+    std::function<bool(const QGraphicsItem*)> carries_record;
+};
+
+// Progress of a long step, from 0 to 1; the caller keeps its window painted in it.
+using ExportProgress = std::function<void(double)>;
+
+// Renders the annotator scene into the exported picture and writes it as PNG. The big buffers
+// live in the service and are reused from one export to the next.
+class ExportService {
+public:
+    // The opaque RGB picture, or a null image after the reason was shown to the user.
+    QImage create_final_image(const ExportScene& parts, int upscale = EXPORT_UPSCALE_NORMAL,
+                              QWidget* parent = nullptr, const ExportProgress& progress = {});
+
+    // The content rectangle before the margin (step 2 of the rendering).
+    static QRectF content_rect(const ExportScene& parts);
+    // Output pixels for the grown content rectangle at `upscale`, after the size caps.
+    static QSize render_size(const QRectF& grown, int upscale);
+    // The size of the last rendering, before trimming.
+    QSize last_render_size() const { return last_render_size_; }
+
+    // 8-bit RGB PNG, zlib level 6 with the "Up" filter; empty on success, else the reason.
+    static QString write_png(const QImage& rgb, const QString& path, const ExportProgress& progress = {});
+
+private:
+    QImage render(const ExportScene& parts, int upscale, const ExportProgress& progress);
+
+    QImage canvas_;
+    QImage output_;
+    ImageAdjuster adjuster_;
+    QSize last_render_size_;
+};
+
+} // namespace relevio

@@ -1,0 +1,126 @@
+#include "project/image_exporter.h"
+
+#include "base/logger.h"
+#include "base/user_dialogs.h"
+#include "project/export_history.h"
+#include "project/export_options_dialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <memory>
+
+namespace relevio {
+
+namespace {
+
+// The window-modal "Export en cours" dialog; absent in a run without window.
+class ExportProgressDialog {
+public:
+    ExportProgressDialog(QWidget* parent, bool shown) {
+        if (shown) {
+            dialog_ = std::make_unique<QProgressDialog>(QString(), QString(), 0, 100, parent);
+            dialog_->setWindowTitle(QStringLiteral("Export en cours"));
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+        }
+    }
+    ~ExportProgressDialog() {
+        if (dialog_) {
+            dialog_->close();
+        }
+    }
+    void step(const QString& label, int value) {
+        if (dialog_) {
+            dialog_->setLabelText(label);
+        }
+        set(value);
+    }
+    // Only a changed value repaints: the long steps report often.
+    void set(int value) {
+        if (dialog_ && dialog_->value() != value) {
+            dialog_->setValue(value);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+} // namespace
+
+QString ImageExporter::with_png_suffix(const QString& path) {
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".png");
+}
+
+bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
+                                    const StatusMessage& status) {
+    // The options dialog is handed a quick rendering; its failure is not the export's.
+    QImage preview;
+    try {
+        preview = service_.create_final_image(parts, 1, parent);
+    } catch (...) {
+        preview = QImage();
+    }
+    ExportOptionsDialog options(std::move(preview), parent);
+    if (user_dialogs().exec_dialog(options) != QDialog::Accepted) {
+        return false;
+    }
+    const int upscale = options.upscale();
+    const QString template_name = options.template_name();
+    // ".png" is added unless the name ends with it in any case, and replacing a file is asked about
+    // the name really written.
+    const QString path = choose_save_file_name(parent, QStringLiteral("Enregistrer l'image sous..."), QString(),
+                                               QStringLiteral("Image PNG (*.png)"), QStringLiteral(".png"),
+                                               Qt::CaseInsensitive);
+    if (path.isEmpty()) {
+        return false;
+    }
+
+    ExportProgressDialog progress(parent, show_progress);
+    try {
+        progress.step(QStringLiteral("Préparation de l'image..."), 10);
+        progress.step(QStringLiteral("Rendu haute résolution..."), 20);
+        const QImage image = service_.create_final_image(parts, upscale, parent, [&progress](double done) {
+            progress.set(20 + static_cast<int>(done * 40));
+        });
+        progress.step(QStringLiteral("Finalisation..."), 60);
+        if (image.isNull()) {
+            user_dialogs().show_message(UserDialogs::MessageKind::Warning, parent,
+                                        QStringLiteral("Export impossible"),
+                                        QStringLiteral("Impossible de générer l'image."));
+            return false;
+        }
+        const QString error = ExportService::write_png(
+            image, path, [&progress](double done) { progress.set(60 + static_cast<int>(done * 39)); });
+        if (!error.isEmpty()) {
+            log().error(QStringLiteral("Erreur lors de l'export de l'image : %1").arg(error));
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Critical, parent, QStringLiteral("Erreur d'Export"),
+                QStringLiteral("Impossible d'enregistrer l'image.\nErreur: %1").arg(error));
+            return false;
+        }
+        history_.add_export(path, QStringLiteral("PNG"), template_name);
+        progress.set(100);
+        const QString file_name = QFileInfo(path).fileName();
+        log().info(QStringLiteral("Image exportée : %1").arg(file_name));
+        if (status) {
+            status(QStringLiteral("Image exportée avec succès : %1").arg(file_name), 3000);
+        }
+        return true;
+    } catch (const std::exception& failure) {
+        const QString error = QString::fromUtf8(failure.what());
+        log().error(QStringLiteral("Erreur inattendue lors de l'export de l'image : %1").arg(error));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, parent, QStringLiteral("Erreur d'Export"),
+            QStringLiteral("Une erreur inattendue s'est produite lors de l'export.\nErreur: %1").arg(error));
+    }
+    return false;
+}
+
+} // namespace relevio

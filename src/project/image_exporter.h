@@ -1,0 +1,34 @@
+#pragma once
+
+#include "project/export_service.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace relevio {
+
+class ExportHistory;
+
+// The "Enregistrer l'image" command after its emptiness check: options, file choice, progress,
+// rendering, writing, history and every message on the way.
+class ImageExporter {
+public:
+    using StatusMessage = std::function<void(const QString& text, int timeout_ms)>;
+
+    ImageExporter(ExportService& service, ExportHistory& history) : service_(service), history_(history) {}
+
+    // True when a file was written. `show_progress` is false for a run without window.
+    bool export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
+                         const StatusMessage& status);
+
+    // The chosen path with ".png" appended unless it already ends so, in any case.
+    static QString with_png_suffix(const QString& path);
+
+private:
+    ExportService& service_;
+    ExportHistory& history_;
+};
+
+} // namespace relevio

@@ -1,0 +1,120 @@
+#include "project/probe_register.h"
+
+#include "base/logger.h"
+#include "base/user_dialogs.h"
+#include "core/records/annotation_models.h"
+#include "project/project_manager.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace relevio {
+
+namespace {
+
+QString layer_name(const ProjectManager& project, const QString& layer_id) {
+    for (const Json& layer : project.layers) {
+        if (layer.is_object() && layer.value("id", Json()) == layer_id.toStdString() &&
+            layer.contains("name") && layer["name"].is_string()) {
+            return QString::fromStdString(layer["name"].get<std::string>());
+        }
+    }
+    return {};
+}
+
+RecordPtr probe_by_id(const ProjectManager& project, const QString& id) {
+    for (const RecordPtr& record : project.annotations) {
+        if (AnnotationModel::is(record) && record->id() == id) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+QString linked_numbers(const ProjectManager& project, const Record& probe) {
+    const QString type = probe.text("probe_type");
+    if (type != QLatin1String("sv") && type != QLatin1String("sd")) {
+        return {};
+    }
+    QStringList numbers;
+    for (const QString& id : probe.text_list("linked_probe_ids")) {
+        if (const RecordPtr linked = probe_by_id(project, id)) {
+            numbers << linked->text("number");
+        }
+    }
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ProbeRegister::csv_cell(const QString& text) {
+    QString cell = text;
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t");
+    if (!cell.isEmpty() && kFormulaStarts.contains(cell.front())) {
+        cell.prepend(QLatin1Char('\''));
+    }
+    if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) ||
+        cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))) {
+        cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+        cell = QLatin1Char('"') + cell + QLatin1Char('"');
+    }
+    return cell;
+}
+
+QByteArray ProbeRegister::build_csv(const ProjectManager& project) {
+    QString text;
+    auto add_row = [&text](const QStringList& cells) {
+        QStringList quoted;
+        for (const QString& cell : cells) {
+            quoted << csv_cell(cell);
+        }
+        text += quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    };
+    add_row({QStringLiteral("Numéro"), QStringLiteral("Type"), QStringLiteral("Zone"),
+             QStringLiteral("Calque"), QStringLiteral("Résultat"), QStringLiteral("Liens")});
+    for (const ReportRow& row : project.get_probes_for_report().first) {
+        const RecordPtr probe = probe_by_id(project, row.id);
+        if (!probe) {
+            continue;
+        }
+        const QString zone = row.zone == QLatin1String("N/A") ? QString() : row.zone;
+        add_row({row.number, row.type_str, zone, layer_name(project, probe->layer_id()), row.result,
+                 linked_numbers(project, *probe)});
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool ProbeRegister::export_register(const ProjectManager& project, QWidget* parent,
+                                    const StatusMessage& status) {
+    const bool has_probe = std::any_of(project.annotations.begin(), project.annotations.end(),
+                                       [](const RecordPtr& record) { return AnnotationModel::is(record); });
+    if (!has_probe) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, parent,
+                                    QStringLiteral("Rien à exporter"),
+                                    QStringLiteral("Aucun prélèvement à exporter."));
+        return false;
+    }
+    const QString path = choose_save_file_name(parent, QStringLiteral("Exporter le registre des prélèvements"),
+                                               QString(), QStringLiteral("Fichier CSV (*.csv)"),
+                                               QStringLiteral(".csv"), Qt::CaseInsensitive);
+    if (path.isEmpty()) {
+        return false;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = build_csv(project);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString error = file.errorString();
+        log().error(QStringLiteral("Erreur lors de l'export du registre : %1").arg(error));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, parent, QStringLiteral("Erreur d'Export"),
+            QStringLiteral("Impossible d'enregistrer le registre.\nErreur: %1").arg(error));
+        return false;
+    }
+    if (status) {
+        status(QStringLiteral("Registre exporté avec succès : %1").arg(QFileInfo(path).fileName()), 3000);
+    }
+    return true;
+}
+
+} // namespace relevio
