@@ -54,10 +54,6 @@ private:
 
 } // namespace
 
-QString ImageExporter::with_png_suffix(const QString& path) {
-    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".png");
-}
-
 bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
                                     const StatusMessage& status) {
     // The options dialog is handed a quick rendering; its failure is not the export's.

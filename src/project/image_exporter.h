@@ -23,9 +23,6 @@ public:
     bool export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
                          const StatusMessage& status);
 
-    // The chosen path with ".png" appended unless it already ends so, in any case.
-    static QString with_png_suffix(const QString& path);
-
 private:
     ExportService& service_;
     ExportHistory& history_;
