@@ -26,6 +26,7 @@ class AnnotationItem;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
+class ClipboardService;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
 // may look up the earlier ones through the context.
@@ -68,6 +69,7 @@ public:
     AutosaveManager* autosave_manager; // a child of the context; its timer belongs to the window
     std::unique_ptr<HistoryManager> history_manager;
     std::unique_ptr<HistoryService> history_service;
+    std::unique_ptr<ClipboardService> clipboard_service;
     std::unique_ptr<TransformService> transform_service;
     std::unique_ptr<MainActionHandler> main_action_handler;
     std::unique_ptr<AnnotatorActionHandler> annotator_action_handler;
