@@ -10,6 +10,7 @@
 #include "core/interactive_graphics_view.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -246,10 +247,19 @@ void ViewManager::update_welcome_message() {
     panel->setAttribute(Qt::WA_StyledBackground, true);
     panel->setStyleSheet(welcome_style_sheet(theme));
     welcome_screen_ = panel;
+    view->viewport()->removeEventFilter(this);
+    view->viewport()->installEventFilter(this);
     update_welcome_screen_position();
     panel->show();
     panel->raise();
     panel->update();
+}
+
+bool ViewManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && welcome_screen_ && watched == welcome_screen_->parentWidget()) {
+        update_welcome_screen_position();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ViewManager::update_welcome_screen_position() {

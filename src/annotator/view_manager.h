@@ -48,6 +48,11 @@ public:
     // The style of the welcome screen in a theme: background, border, cards and their hover.
     static QString welcome_style_sheet(const QString& theme_name);
 
+protected:
+    // Keeps the welcome screen centred when the canvas viewport changes size (the window's own
+    // resize comes before its layouts have resized the viewport).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void grow_scene_rect_to_items();
     QGraphicsPixmapItem* background_item() const;
