@@ -2,10 +2,14 @@
 
 #include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "annotator/welcome_panel.h"
+#include "base/app_settings_manager.h"
 #include "base/logger.h"
+#include "base/theme.h"
 #include "core/interactive_graphics_view.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -188,6 +192,87 @@ void ViewManager::update_scene_visibility() {
 bool ViewManager::should_show_welcome() const {
     const ProjectManager& project = *context_->project_manager;
     return project.plan_objects.empty() && project.annotations.empty() && !context_->background_image_item;
+}
+
+namespace {
+QString palette_value(const Palette& palette, const char* key, const QString& fallback) {
+    const auto found = palette.find(QLatin1String(key));
+    return found != palette.end() && !found->second.isEmpty() ? found->second : fallback;
+}
+} // namespace
+
+QString ViewManager::welcome_style_sheet(const QString& theme_name) {
+    const Palette palette = enrich_palette(theme_name, base_palette(theme_name));
+    const QString border = palette_value(palette, "panel_section_border", QStringLiteral("#2F2F35"));
+    const QString card = palette_value(palette, "panel_section_bg", QStringLiteral("#25262C"));
+    const QString background = theme_name == QLatin1String("dark")
+                                   ? QStringLiteral("rgba(18, 20, 25, 240)")
+                                   : palette_value(palette, "bg_main", QStringLiteral("#F5F5F7"));
+    const QString card_hover = palette_value(palette, "panel_section_hover_bg", card);
+    const QString hover_border = palette_value(palette, "accent_light", QStringLiteral("#409CFF"));
+    const QString recent_card = palette_value(palette, "bg_panel", QStringLiteral("#383838"));
+    return QStringLiteral(
+               "QWidget#WelcomeScreenWidget { background-color: %1; border: 1px solid %2; border-radius: "
+               "20px; }\n"
+               "QFrame#WelcomeCard { background-color: %3; border: 1px solid %2; border-radius: 12px; }\n"
+               "QFrame#WelcomeCard:hover { background-color: %4; border: 1px solid %5; }\n"
+               "QFrame#RecentProjectsSection { background-color: %3; border: 1px solid %2; border-radius: "
+               "12px; }\n"
+               "QFrame#RecentProjectCard { background-color: %6; border: 1px solid %2; border-radius: 8px; "
+               "}\n"
+               "QFrame#RecentProjectCard:hover { background-color: %4; border: 1px solid %5; }\n")
+        .arg(background, border, card, card_hover, hover_border, recent_card);
+}
+
+void ViewManager::update_welcome_message() {
+    if (welcome_screen_) {
+        WelcomePanel* previous = welcome_screen_;
+        welcome_screen_ = nullptr;
+        previous->hide();
+        previous->setParent(nullptr);
+        previous->deleteLater();
+    }
+    InteractiveGraphicsView* view = host_ ? host_->host_canvas_view() : nullptr;
+    if (!view || !welcome_factory_ || !should_show_welcome()) {
+        return;
+    }
+    const QString theme =
+        context_->settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
+    WelcomePanel* panel = welcome_factory_(view->viewport());
+    if (!panel) {
+        return;
+    }
+    panel->setObjectName(QStringLiteral("WelcomeScreenWidget"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(welcome_style_sheet(theme));
+    welcome_screen_ = panel;
+    view->viewport()->removeEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    update_welcome_screen_position();
+    panel->show();
+    panel->raise();
+    panel->update();
+}
+
+bool ViewManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && welcome_screen_ && watched == welcome_screen_->parentWidget()) {
+        update_welcome_screen_position();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewManager::update_welcome_screen_position() {
+    WelcomePanel* panel = welcome_screen_;
+    if (!panel || !panel->parentWidget()) {
+        return;
+    }
+    const QSize viewport = panel->parentWidget()->size();
+    const QSize maximum(static_cast<int>(0.9 * viewport.width()), static_cast<int>(0.9 * viewport.height()));
+    panel->resize(maximum);
+    panel->arrange_cards();
+    const QSize preferred = panel->sizeHint().boundedTo(maximum);
+    panel->resize(preferred);
+    panel->move((viewport.width() - preferred.width()) / 2, (viewport.height() - preferred.height()) / 2);
 }
 
 } // namespace relevio

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_tab.h"
+#include "annotator/clipboard_image_import.h"
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
@@ -21,9 +23,11 @@
 #include "core/unified_undo.h"
 #include "project/autosave_manager.h"
 #include "project/project_manager.h"
+#include "ui/welcome_screen_widget.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -32,13 +36,16 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QToolButton>
-#include <QShortcutEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 namespace relevio {
@@ -68,6 +75,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     connect_project_actions();
     connect_annotator_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
+    install_welcome_screen();
     canvas_view->set_image_drop_handler(
         [this](const QImage& image) { return replace_background_with_dropped_image(image); });
     restore_geometry_and_state();
@@ -133,6 +141,13 @@ void MainWindow::connect_annotator_actions() {
     AnnotatorTab* tab = annotator_tab_widget;
     connect(delete_action, &QAction::triggered, tab, &AnnotatorTab::delete_selected_items);
     connect(group_action, &QAction::triggered, tab, &AnnotatorTab::group_selection);
+    AnnotatorActionHandler* handler = context->annotator_action_handler.get();
+    connect(copy_action, &QAction::triggered, this, [handler] { handler->copy_selection(); });
+    connect(paste_action, &QAction::triggered, this, [handler] { handler->paste_selection(false); });
+    connect(paste_inplace_action, &QAction::triggered, this, [handler] { handler->paste_selection(true); });
+    for (QAction* action : {copy_action, paste_action, paste_inplace_action}) {
+        action->setEnabled(true);
+    }
     connect(ungroup_action, &QAction::triggered, tab, &AnnotatorTab::ungroup_selection);
     // The crop entry and its key C activate the crop tool and check its palette button, like the
     // other tool keys, so the palette always shows the active tool.
@@ -202,13 +217,61 @@ void MainWindow::show_status_message(const QString& text, int timeout_ms) {
     statusBar()->showMessage(text, timeout_ms);
 }
 
+void MainWindow::notify(const QString& text, NotificationKind /*kind*/) {
+    show_status_message(text, 3000);
+}
+
 void MainWindow::update_scene_visibility() { context->view_manager->update_scene_visibility(); }
 
 void MainWindow::rebuild_scene_from_models() { context->view_manager->rebuild_scene_from_models(); }
 
 void MainWindow::update_welcome_message() {
-    // The welcome screen widget comes with the auxiliary windows; the view manager already
-    // knows when it must show (should_show_welcome).
+    if (context && context->view_manager) {
+        context->view_manager->update_welcome_message();
+    }
+}
+
+void MainWindow::install_welcome_screen() {
+    context->view_manager->set_welcome_factory([this](QWidget* viewport) -> WelcomePanel* {
+        WelcomeServices services;
+        services.settings = context->settings_manager.get();
+        services.project = context->project_manager.get();
+        services.paste_image = [this] { on_import_clipboard_shortcut(); };
+        services.show_guide = [this] { show_readme(); };
+        services.window_icon_path = [this](const QString& name) { return get_icon_path(name); };
+        return new WelcomeScreenWidget(std::move(services), viewport);
+    });
+}
+
+void MainWindow::show_readme() {
+    // The guide is the help menu's entry; it answers once the readme dialog exists.
+    for (QAction* menu_action : menuBar()->actions()) {
+        if (QMenu* menu = menu_action->menu()) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QLatin1String("Afficher le README...")) {
+                    entry->trigger();
+                    return;
+                }
+            }
+        }
+    }
+}
+
+QWidget* MainWindow::welcome_screen() const {
+    return context && context->view_manager ? context->view_manager->welcome_screen() : nullptr;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QWidget* welcome = welcome_screen(); welcome && welcome->isVisible()) {
+        QPointer<AppContext> guard(context);
+        QTimer::singleShot(100, this, [guard] {
+            if (guard && guard->view_manager) {
+                guard->view_manager->update_welcome_screen_position();
+            }
+        });
+    }
+    update_welcome_message();
 }
 
 void MainWindow::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
@@ -229,23 +292,52 @@ std::size_t count_visible_annotations(const RecordList& records) {
 }
 } // namespace
 
-bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+bool MainWindow::confirm_background_replacement(const QString& how) {
     const RecordList& annotations = context->project_manager->annotations;
-    if (!annotations.empty()) {
-        const std::size_t count = count_visible_annotations(annotations);
-        const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
-                                           : QStringLiteral("les %1 annotations du projet").arg(count);
-        const bool confirmed = ask_yes_no(
-            this, QStringLiteral("Remplacer l'image de fond"),
-            QStringLiteral("L'image déposée va remplacer l'image de fond et supprimer %1.\nContinuer ?")
-                .arg(removed),
-            QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
-        if (!confirmed) {
+    if (annotations.empty()) {
+        return true;
+    }
+    const std::size_t count = count_visible_annotations(annotations);
+    const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
+                                       : QStringLiteral("les %1 annotations du projet").arg(count);
+    return ask_yes_no(this, QStringLiteral("Remplacer l'image de fond"),
+                      QStringLiteral("L'image %1 va remplacer l'image de fond et supprimer %2.\nContinuer ?")
+                          .arg(how, removed),
+                      QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
+}
+
+bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+    if (confirm_background_replacement(QStringLiteral("déposée"))) {
+        load_new_image_into_project(image, {});
+    }
+    return true;
+}
+
+bool MainWindow::import_clipboard_image() {
+    try {
+        const QImage image = find_clipboard_image(*QApplication::clipboard());
+        if (image.isNull()) {
+            return false;
+        }
+        // Ctrl+V with a screenshot still on the clipboard must not silently wipe a survey.
+        if (!confirm_background_replacement(QStringLiteral("collée"))) {
             return true;
         }
+        load_new_image_into_project(image.convertToFormat(QImage::Format_RGBA8888), {});
+        tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        return true;
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Import de l'image du presse-papiers impossible"), failure);
+        return false;
     }
-    load_new_image_into_project(image, {});
-    return true;
+}
+
+void MainWindow::on_import_clipboard_shortcut() {
+    if (!import_clipboard_image()) {
+        const QString text = QStringLiteral("Aucune image détectée dans le presse-papiers");
+        notify(text, NotificationKind::Warning);
+        show_status_message(text, 3000);
+    }
 }
 
 void MainWindow::on_image_adjustment_changed() {
@@ -585,6 +677,19 @@ void MainWindow::on_properties_dock_width_changed(int width) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+V offers the clipboard to the background import before anything else.
+    if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
+        bool imported = false;
+        try {
+            imported = import_clipboard_image();
+        } catch (const std::exception&) {
+            imported = false;
+        }
+        if (imported) {
+            event->accept();
+            return;
+        }
+    }
     const QKeySequence pressed(event->keyCombination());
     for (const auto& [id, action] : actions.entries()) {
         // Actions of the other tab's menus are hidden and take no key.

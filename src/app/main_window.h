@@ -2,6 +2,7 @@
 
 #include "annotator/annotator_context.h"
 #include "app/ordered_action_map.h"
+#include "base/notification_kind.h"
 #include "core/records/record.h"
 #include "core/tool_owner.h"
 #include "project/image_adjuster.h"
@@ -94,11 +95,23 @@ public:
     void set_image_adjustments(const ImageAdjustments& adjustments) override;
     void set_adjustment_panel_enabled(bool enabled) override;
     void show_status_message(const QString& text, int timeout_ms = 0) override;
+    // A short notification: for now the status bar for 3000 ms.
+    void notify(const QString& text, NotificationKind kind = NotificationKind::Info);
+
+    // Makes the clipboard's image the new background with no annotation, on the annotator tab.
+    // True when the clipboard held an image (also when the user kept the current annotations).
+    bool import_clipboard_image();
+    // The same, telling the user when the clipboard holds no image.
+    void on_import_clipboard_shortcut();
 
     // Forwarded to the view manager.
     void update_scene_visibility() override;
     void rebuild_scene_from_models() override;
     void update_welcome_message() override;
+    // The welcome panel while it is shown, else null.
+    QWidget* welcome_screen() const;
+    // The user guide (the help menu's readme entry).
+    void show_readme();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     // An image dropped on the canvas becomes the background and removes every annotation, which
     // cannot be undone: with annotations present the user is asked first ("Non" by default).
@@ -162,6 +175,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -170,6 +184,10 @@ private:
     void connect_annotator_actions();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
+    // Replacing the background removes every annotation and cannot be undone: with annotations
+    // present the user is asked first ("Non" by default). `how` is "déposée" or "collée".
+    bool confirm_background_replacement(const QString& how);
+    void install_welcome_screen();
 
     bool headless_ = false;
     bool dock_layout_restored_ = false;
