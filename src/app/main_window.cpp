@@ -6,6 +6,8 @@
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
+#include "panels/image_adjustment_panel.h"
+#include "panels/layer_manager_widget.h"
 #include "app/app_context.h"
 #include "app/ui_builder.h"
 #include "base/action_table.h"
@@ -205,11 +207,21 @@ void MainWindow::set_image_adjustments(const ImageAdjustments& adjustments) {
     image_adjustment_settings = {{QStringLiteral("brightness"), adjustments.brightness},
                                  {QStringLiteral("contrast"), adjustments.contrast},
                                  {QStringLiteral("grayscale"), adjustments.grayscale}};
+    if (image_adj_panel) {
+        // The map becomes what the panel shows (a stored 2.0 is shown, kept and exported as 1.5);
+        // the picture is drawn by the scene rebuild that follows a load.
+        // A copy: every notification of the panel rewrites the map as it goes.
+        const QVariantMap stored = image_adjustment_settings;
+        applying_stored_adjustments_ = true;
+        image_adj_panel->set_values(stored);
+        applying_stored_adjustments_ = false;
+        image_adjustment_settings = image_adj_panel->get_values();
+    }
 }
 
 void MainWindow::set_adjustment_panel_enabled(bool enabled) {
     if (image_adj_panel) {
-        image_adj_panel->setEnabled(enabled);
+        image_adj_panel->update_state(enabled);
     }
 }
 
@@ -223,7 +235,13 @@ void MainWindow::notify(const QString& text, NotificationKind /*kind*/) {
 
 void MainWindow::update_scene_visibility() { context->view_manager->update_scene_visibility(); }
 
-void MainWindow::rebuild_scene_from_models() { context->view_manager->rebuild_scene_from_models(); }
+void MainWindow::rebuild_scene_from_models() {
+    context->view_manager->rebuild_scene_from_models();
+    // Loads, new projects, transforms and returns to the annotator all come through here.
+    if (layer_manager) {
+        layer_manager->populate_layers();
+    }
+}
 
 void MainWindow::update_welcome_message() {
     if (context && context->view_manager) {
@@ -338,6 +356,18 @@ void MainWindow::on_import_clipboard_shortcut() {
         notify(text, NotificationKind::Warning);
         show_status_message(text, 3000);
     }
+}
+
+void MainWindow::on_adjustment_panel_changed() {
+    image_adjustment_settings = image_adj_panel->get_values();
+    if (applying_stored_adjustments_ || adjustment_refresh_pending_) {
+        return;
+    }
+    adjustment_refresh_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        adjustment_refresh_pending_ = false;
+        on_image_adjustment_changed();
+    });
 }
 
 void MainWindow::on_image_adjustment_changed() {

@@ -24,6 +24,8 @@ class QTabWidget;
 namespace relevio {
 
 class AppContext;
+class ImageAdjustmentPanel;
+class LayerManagerWidget;
 class AnnotatorTab;
 class HistoryManager;
 class HistoryService;
@@ -50,7 +52,8 @@ public:
     QStackedWidget* view_stack = nullptr;
     InteractiveGraphicsView* canvas_view = nullptr;
     QWidget* plan_drawer_tab_widget = nullptr;
-    QWidget* image_adj_panel = nullptr;
+    ImageAdjustmentPanel* image_adj_panel = nullptr;
+    LayerManagerWidget* layer_manager = nullptr;
     AnnotatorTab* annotator_tab_widget = nullptr;
     ToolsDockWidget* tools_dock = nullptr;
     PropertiesDockWidget* properties_dock = nullptr;
@@ -118,6 +121,10 @@ public:
     // Returns true: the drop is answered either way.
     bool replace_background_with_dropped_image(const QImage& image);
     void on_image_adjustment_changed();
+    // A value of the adjustment panel changed: the map follows at once (the export and the save read
+    // it), the picture on the next turn of the event loop, so that a drag over a large scan shows the
+    // last position asked for instead of working through every step it passed.
+    void on_adjustment_panel_changed();
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
 
@@ -190,6 +197,9 @@ private:
     void install_welcome_screen();
 
     bool headless_ = false;
+    // The adjustments of a project being loaded reach the panel without being taken as a user's edit.
+    bool applying_stored_adjustments_ = false;
+    bool adjustment_refresh_pending_ = false;
     bool dock_layout_restored_ = false;
     bool shown_once_ = false;
 };

@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/menu_builder.h"
 #include "core/interactive_graphics_view.h"
+#include "panels/image_adjustment_panel.h"
+#include "panels/layer_manager_widget.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -74,8 +76,17 @@ void UIBuilder::build_panels() {
     context->tool_manager->hooks().activate_default_tool = [tab = window_->annotator_tab_widget] {
         tab->activate_default_tool();
     };
-    window_->image_adj_panel = new QWidget;
-    window_->image_adj_panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
+    window_->image_adj_panel = new ImageAdjustmentPanel;
+    QObject::connect(window_->image_adj_panel, &ImageAdjustmentPanel::values_changed, window_,
+                     &MainWindow::on_adjustment_panel_changed);
+    window_->layer_manager = new LayerManagerWidget(*context);
+    QObject::connect(window_->layer_manager, &LayerManagerWidget::layers_changed, window_,
+                     &MainWindow::update_scene_visibility);
+    QObject::connect(window_->layer_manager, &LayerManagerWidget::active_layer_changed, window_->canvas_view,
+                     &InteractiveGraphicsView::setActiveLayerText);
+    context->tool_manager->hooks().active_layer_id = [manager = window_->layer_manager] {
+        return manager->get_active_layer_id();
+    };
 }
 
 void UIBuilder::build_docks() {
@@ -99,6 +110,7 @@ void UIBuilder::build_docks() {
     w.left_tab_dock->setObjectName(QStringLiteral("LeftTabDock"));
     w.left_tabs_widget = new QTabWidget(w.left_tab_dock);
     w.left_tab_dock->setWidget(w.left_tabs_widget);
+    w.left_tabs_widget->addTab(w.layer_manager, QStringLiteral("Calques"));
     w.addDockWidget(Qt::LeftDockWidgetArea, w.left_tab_dock);
     w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
     w.tools_dock->raise();
