@@ -13,6 +13,7 @@
 #include "annotator/view_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
+#include "panels/layer_manager_widget.h"
 #include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
 #include "core/base_tool.h"
@@ -59,7 +60,13 @@ AppContext::AppContext(MainWindow* main_window) : AnnotatorContext(main_window),
     clipboard.history = history_service.get();
     clipboard.styles = annotator_styles.get();
     clipboard.active_layer_id = [this] { return tool_manager->hooks().active_layer_id(); };
-    clipboard.update_scene_visibility = [main_window] { main_window->update_scene_visibility(); };
+    clipboard.update_scene_visibility = [main_window] {
+        // A paste onto a hidden layer shows it again: its box on the layer page follows.
+        if (main_window->layer_manager) {
+            main_window->layer_manager->populate_layers();
+        }
+        main_window->update_scene_visibility();
+    };
     clipboard.notify = [main_window](const QString& text, NotificationKind kind) {
         main_window->notify(text, kind);
     };
