@@ -1,9 +1,10 @@
 #include "annotator/view_manager.h"
 
-#include "app/app_context.h"
-#include "base/logger.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "app/app_context.h"
 #include "app/main_window.h"
+#include "base/logger.h"
+#include "base/notifier.h"
 #include "core/interactive_graphics_view.h"
 
 #include <QDir>
@@ -76,7 +77,9 @@ void ViewManager::display_background_image(const ImageSource& source) {
     on_image_adjustment_changed(false);
     main_window_->set_adjustment_panel_enabled(true);
     if (const QString* path = std::get_if<QString>(&source)) {
-        main_window_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
+        const QString message = QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName());
+        raise_toast(main_window_, QLatin1String(TOAST_SUCCESS), message);
+        main_window_->show_status_message(message);
     }
     main_window_->update_welcome_message();
 }

@@ -3,14 +3,19 @@
 #include "annotator/annotator_tab.h"
 #include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/interactive_graphics_view.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
+#include "ui/status_progress_widget.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -74,6 +79,7 @@ void UIBuilder::build_panels() {
     context->tool_manager->hooks().activate_default_tool = [tab = window_->annotator_tab_widget] {
         tab->activate_default_tool();
     };
+    window_->annotator_navigator_view = new NavigatorView(window_->canvas_view);
     window_->image_adj_panel = new QWidget;
     window_->image_adj_panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
 }
@@ -98,6 +104,9 @@ void UIBuilder::build_docks() {
     w.left_tab_dock = new QDockWidget(QStringLiteral("Gestion"), &w);
     w.left_tab_dock->setObjectName(QStringLiteral("LeftTabDock"));
     w.left_tabs_widget = new QTabWidget(w.left_tab_dock);
+    // Pages come and go with the tab shown; the navigators live with the window.
+    w.annotator_navigator_view->setParent(w.left_tabs_widget);
+    w.annotator_navigator_view->hide();
     w.left_tab_dock->setWidget(w.left_tabs_widget);
     w.addDockWidget(Qt::LeftDockWidgetArea, w.left_tab_dock);
     w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
@@ -148,6 +157,20 @@ void UIBuilder::setup_status_bar() {
     auto* status = new QStatusBar(window_);
     status->setObjectName(QStringLiteral("MainStatusBar"));
     window_->setStatusBar(status);
+    window_->status_indicators = new StatusIndicatorsWidget(window_->context->current_theme, status);
+    status->addPermanentWidget(window_->status_indicators, 0);
+    QObject::connect(window_->status_indicators->get_mini_map(), &MiniMapWidget::navigate_requested, window_,
+                     &MainWindow::on_mini_map_navigate);
+    window_->status_indicators->set_mini_map_visible(true);
+    window_->status_progress = new StatusProgressWidget(status);
+    status->addPermanentWidget(window_->status_progress, 0);
+    window_->status_progress->hide();
+    // The selection count follows the annotator's scene; the plan tab's selection is its own.
+    QGraphicsScene* scene = window_->context->scene;
+    QObject::connect(scene, &QGraphicsScene::selectionChanged, window_->status_indicators,
+                     [indicators = window_->status_indicators, scene] {
+                         indicators->set_selection_count(static_cast<int>(scene->selectedItems().size()));
+                     });
 }
 
 } // namespace relevio
