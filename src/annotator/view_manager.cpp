@@ -1,9 +1,9 @@
 #include "annotator/view_manager.h"
 
-#include "annotator/items/annotation_item_factory.h"
 #include "app/app_context.h"
-#include "app/main_window.h"
 #include "base/logger.h"
+#include "annotator/items/annotation_item_factory.h"
+#include "app/main_window.h"
 #include "base/notifier.h"
 #include "core/interactive_graphics_view.h"
 

@@ -4,9 +4,9 @@
 #include "base/notifier.h"
 #include "core/canvas_status_indicators.h"
 #include "core/records/record.h"
-#include "core/tool_owner.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
+#include "core/tool_owner.h"
 
 #include <QMainWindow>
 #include <QVariantMap>

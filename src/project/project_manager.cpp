@@ -1,9 +1,9 @@
 #include "project/project_manager.h"
 
 #include "app/app_context.h"
-#include "app/main_window.h"
 #include "base/logger.h"
 #include "base/notifier.h"
+#include "app/main_window.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/autosave_manager.h"
