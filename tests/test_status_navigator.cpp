@@ -91,7 +91,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         const QPoint target = s.navigator->mapFromScene(QPointF(3000, 2000));
         QTest::mousePress(s.navigator->viewport(), Qt::RightButton, {}, target); // any button
-        QVERIFY(QLineF(view_centre(*s.main), QPointF(3000, 2000)).length() < 4.0);
+        // One navigator pixel spans many scene units: the target is the scene point of that pixel.
+        QVERIFY(QLineF(view_centre(*s.main), s.navigator->mapToScene(target)).length() < 4.0);
         QTest::mouseRelease(s.navigator->viewport(), Qt::RightButton, {}, target);
 
         // Dragging with the left button follows the pointer.
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QMouseEvent drag(QEvent::MouseMove, end, s.navigator->viewport()->mapToGlobal(end), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(s.navigator->viewport(), &drag);
-        QVERIFY(QLineF(view_centre(*s.main), QPointF(1800, 1500)).length() < 4.0);
+        QVERIFY(QLineF(view_centre(*s.main), s.navigator->mapToScene(end)).length() < 4.0);
         QCOMPARE(s.navigator->view_rect(), s.main->mapToScene(s.main->viewport()->rect()).boundingRect());
         QTest::mouseRelease(s.navigator->viewport(), Qt::LeftButton, {}, end);
 
@@ -198,7 +199,7 @@ private Q_SLOTS:
         navigator->update_navigator();
         const QPoint target = navigator->mapFromScene(QPointF(2500, 1500));
         QTest::mouseClick(navigator->viewport(), Qt::LeftButton, {}, target);
-        QVERIFY(QLineF(view_centre(*window.canvas_view), QPointF(2500, 1500)).length() < 8.0);
+        QVERIFY(QLineF(view_centre(*window.canvas_view), navigator->mapToScene(target)).length() < 2.0);
 
         // Leaving the annotator disconnects its navigator; the page slides.
         window.tab_bar->setCurrentIndex(0);
