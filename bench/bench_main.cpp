@@ -14,15 +14,24 @@
 #include "bench/bench_data.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
+#include "core/interactive_graphics_view.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -55,11 +64,12 @@ struct Sizes {
     int open_width, open_height, open_annotations;
     int rebuild_annotations;
     int scan_width, scan_height;
+    int pan_annotations;
 };
 
 const Sizes& sizes() {
-    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000};
-    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500};
+    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000, 1000};
+    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500, 20};
     return tiny ? small : full;
 }
 
@@ -366,6 +376,67 @@ void rebuild_relevio(benchmark::State& state) {
     }
 }
 
+// One step of a middle-button pan on the annotator at 100 %, as the user sees it: the canvas scrolls
+// and repaints, the navigator of the "Gestion" dock moves its mark and repaints, and the status
+// bar's mini map is refreshed and repainted. The window is shown (offscreen) for the time of the case.
+void pan_relevio(benchmark::State& state) {
+    static const QString archive = [] {
+        const OpenProject& photo = open_project_data();
+        const QString path = QDir(data_folder()).filePath(QStringLiteral("pan_1000.rvproj"));
+        write_zip(path, {{QStringLiteral("project.json"),
+                          dump(synthetic_project(sizes().pan_annotations, sizes().open_width, sizes().open_height,
+                                                 QStringLiteral("background_image.jpg"))),
+                          false},
+                         {QStringLiteral("background_image.jpg"), photo.jpeg, true}});
+        return path;
+    }();
+    if (open_path_in_window != archive && !open_in_window(archive)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    MainWindow& main_window = headless_window();
+    main_window.resize(1600, 1000);
+    main_window.show();
+    main_window.tab_bar->setCurrentIndex(1);
+    main_window.left_tab_dock->show();
+    main_window.left_tab_dock->raise();
+    InteractiveGraphicsView* canvas = main_window.canvas_view;
+    canvas->setTransform(QTransform());
+    canvas->centerOn(sizes().open_width / 2.0, sizes().open_height / 2.0);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(); // the slide ends, the docks settle, the navigator draws once
+        QThread::msleep(20);
+    }
+    NavigatorView* navigator = main_window.annotator_navigator_view;
+    MiniMapWidget* mini_map = main_window.status_indicators->get_mini_map();
+    if (!navigator->isVisible() || !navigator->is_connected() || !mini_map->isVisible()) {
+        state.SkipWithError("the navigator or the mini map is not shown");
+        main_window.hide();
+        return;
+    }
+    QScrollBar* horizontal = canvas->horizontalScrollBar();
+    QScrollBar* vertical = canvas->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth, so that every step scrolls.
+        const int delta = (step++ / 8) % 2 == 0 ? 12 : -12;
+        horizontal->setValue(horizontal->value() + delta);
+        vertical->setValue(vertical->value() + delta / 2);
+        main_window.update_mini_map_from_view(canvas);
+        canvas->viewport()->repaint();
+        navigator->viewport()->repaint();
+        mini_map->repaint();
+    }
+    // What a change of the scene costs the navigator once (its picture is drawn again).
+    QElapsedTimer timer;
+    main_window.context->scene->addRect(QRectF(10, 10, 10, 10));
+    QCoreApplication::processEvents();
+    timer.start();
+    navigator->viewport()->repaint();
+    state.counters["navigator_redraw_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    main_window.hide();
+}
+
 void startup(benchmark::State& state, const char* which) {
     for (auto _ : state) {
         if (run_child({program_path, std::string("--startup-child=") + which}).status != 0) {
@@ -428,6 +499,7 @@ const std::vector<Case>& cases() {
         {"open", "Open 24 MP JPEG + 5000 annotations", Goal::Ratio, 1.5, ""},
         {"save", "Save the same project", Goal::Ratio, 1.2, ""},
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
+        {"pan", "Pan step 6000x4000 + 1000, nav + map", Goal::Milliseconds, 16.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
     };
@@ -553,6 +625,7 @@ void register_cases() {
     add("save/relevio", save_relevio, 5)->Iterations(tiny ? 1 : 3);
     add("save/reference", save_reference, 5)->Iterations(tiny ? 1 : 3);
     add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
+    add("pan/relevio", pan_relevio, 5)->Iterations(tiny ? 1 : 100);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);

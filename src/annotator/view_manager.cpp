@@ -6,6 +6,7 @@
 #include "base/app_settings_manager.h"
 #include "base/logger.h"
 #include "base/theme.h"
+#include "base/notifier.h"
 #include "core/interactive_graphics_view.h"
 
 #include <QDir>
@@ -79,7 +80,9 @@ void ViewManager::display_background_image(const ImageSource& source) {
     on_image_adjustment_changed(false);
     host_->set_adjustment_panel_enabled(true);
     if (const QString* path = std::get_if<QString>(&source)) {
-        host_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
+        const QString message = QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName());
+        raise_toast(host_->host_widget(), QLatin1String(TOAST_SUCCESS), message);
+        host_->show_status_message(message);
     }
     host_->update_welcome_message();
 }

@@ -26,6 +26,12 @@
 #include "project/autosave_manager.h"
 #include "project/project_manager.h"
 #include "ui/welcome_screen_widget.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
+#include "ui/status_progress_widget.h"
+#include "ui/tab_transition_animation.h"
+#include "ui/toast_manager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,6 +237,58 @@ void MainWindow::show_status_message(const QString& text, int timeout_ms) {
 
 void MainWindow::notify(const QString& text, NotificationKind /*kind*/) {
     show_status_message(text, 3000);
+void MainWindow::set_zoom(double percent) {
+    if (status_indicators) {
+        status_indicators->set_zoom(percent);
+    }
+}
+
+void MainWindow::set_cursor_position(double x, double y) {
+    if (status_indicators) {
+        status_indicators->set_cursor_position(x, y);
+    }
+}
+
+bool MainWindow::is_mini_map_visible() const {
+    return status_indicators && status_indicators->get_mini_map()->isVisible();
+}
+
+void MainWindow::update_mini_map_from_view(QGraphicsView* view) {
+    if (status_indicators) {
+        status_indicators->get_mini_map()->update_from_view(view);
+    }
+}
+
+void MainWindow::_update_mini_map() {
+    if (status_indicators && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        status_indicators->get_mini_map()->update_from_view(canvas_view);
+    }
+}
+
+void MainWindow::on_mini_map_navigate(double x, double y) {
+    if (tab_bar->currentIndex() != ANNOTATOR_TAB_INDEX) {
+        return;
+    }
+    canvas_view->centerOn(x, y);
+    _update_mini_map();
+}
+
+void MainWindow::show_toast(const QString& kind, const QString& text) {
+    if (!headless_) {
+        ToastManager::instance().show(text, kind, this);
+    }
+}
+
+void MainWindow::begin_status_task(const QString& message, int maximum) {
+    status_progress->start(message, maximum);
+}
+
+void MainWindow::update_status_task(int value) {
+    status_progress->set_value(value);
+}
+
+void MainWindow::end_status_task(const QString& message, int delay_ms) {
+    status_progress->finish(message, delay_ms);
 }
 
 void MainWindow::update_scene_visibility() { context->view_manager->update_scene_visibility(); }
@@ -526,7 +584,9 @@ bool MainWindow::open_project_path(const QString& path) {
     if (!context->project_manager->validate_and_open_project(absolute)) {
         return false;
     }
-    show_status_message(QStringLiteral("Projet chargé : %1").arg(QFileInfo(absolute).fileName()), 4000);
+    const QString message = QStringLiteral("Projet chargé : %1").arg(QFileInfo(absolute).fileName());
+    show_toast(QLatin1String(TOAST_SUCCESS), message);
+    show_status_message(message, 4000);
     return true;
 }
 
@@ -537,6 +597,9 @@ void MainWindow::update_window_title() {
                                   : QFileInfo(project.current_project_path).fileName();
     const QString star = project.work_is_saved ? QString() : QStringLiteral("*");
     setWindowTitle(QStringLiteral("%1 - %2%3").arg(QLatin1String(APP_TITLE), file_name, star));
+    if (status_indicators) {
+        status_indicators->set_unsaved(!project.work_is_saved);
+    }
 }
 
 QString MainWindow::get_icon_path(const QString& name) const {
@@ -545,6 +608,9 @@ QString MainWindow::get_icon_path(const QString& name) const {
 
 void MainWindow::apply_theme() {
     setStyleSheet(get_stylesheet(context->current_theme, default_font_family));
+    if (status_indicators) {
+        status_indicators->set_theme(context->current_theme);
+    }
     // The canvas caches its background: drop the old theme's colour.
     if (canvas_view) {
         canvas_view->resetCachedContent();
@@ -612,11 +678,41 @@ void MainWindow::fit_annotation_view() {
     canvas_view->fit_to_rect(bounds.adjusted(-50, -50, 50, 50));
 }
 
-void MainWindow::on_tab_changed(int index) {
-    if (view_stack && index >= 0 && index < view_stack->count()) {
+void MainWindow::animate_tab_change(int index) {
+    if (!tab_animator) {
+        tab_animator = new TabTransitionAnimation(view_stack);
+    }
+    if (previous_tab_index >= 0 && previous_tab_index != index) {
+        tab_animator->animate_transition(previous_tab_index, index);
+    }
+    if (index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
+    previous_tab_index = index;
+}
+
+void MainWindow::show_navigator_of_tab(int index) {
+    annotator_navigator_view->disconnect_signals();
+    if (plan_navigator_view) {
+        plan_navigator_view->disconnect_signals();
+    }
+    left_tabs_widget->clear();
+    NavigatorView* navigator = index == ANNOTATOR_TAB_INDEX ? annotator_navigator_view : plan_navigator_view;
+    if (navigator) {
+        left_tabs_widget->addTab(navigator, QStringLiteral("Navigateur"));
+        navigator->connect_signals();
+        navigator->update_navigator();
+    }
+    // The layers belong to the annotations: their page comes with the annotator only.
+    if (index == ANNOTATOR_TAB_INDEX && layer_manager) {
+        left_tabs_widget->addTab(layer_manager, QStringLiteral("Calques"));
+    }
+}
+
+void MainWindow::on_tab_changed(int index) {
+    animate_tab_change(index);
     show_menus_of_tab(index);
+    show_navigator_of_tab(index);
     // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
     // fills the tools dock; the plan tab brings its own palette.
     if (index == ANNOTATOR_TAB_INDEX) {
@@ -633,6 +729,11 @@ void MainWindow::on_tab_changed(int index) {
         tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();
+    status_indicators->set_mini_map_visible(index == ANNOTATOR_TAB_INDEX);
+    if (index == ANNOTATOR_TAB_INDEX) {
+        _update_mini_map();
+        QTimer::singleShot(100, this, &MainWindow::_update_mini_map);
+    }
 }
 
 void MainWindow::show_menus_of_tab(int index) {

@@ -3,6 +3,8 @@
 #include "annotator/annotator_context.h"
 #include "app/ordered_action_map.h"
 #include "base/notification_kind.h"
+#include "base/notifier.h"
+#include "core/canvas_status_indicators.h"
 #include "core/records/record.h"
 #include "core/tool_owner.h"
 #include "project/image_adjuster.h"
@@ -34,8 +36,16 @@ class UnifiedUndo;
 class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
+class NavigatorView;
+class StatusIndicatorsWidget;
+class StatusProgressWidget;
+class TabTransitionAnimation;
 
-class MainWindow : public QMainWindow, public ToolOwner, public AnnotatorHost {
+class MainWindow : public QMainWindow,
+                   public ToolOwner,
+                   public AnnotatorHost,
+                   public CanvasStatusIndicators,
+                   public Notifier {
     Q_OBJECT
 public:
     // A headless window is never shown: no recovery question, no autosave, no progress dialogs.
@@ -60,6 +70,16 @@ public:
     QDockWidget* adjustment_dock = nullptr;
     QDockWidget* left_tab_dock = nullptr;
     QTabWidget* left_tabs_widget = nullptr;
+    NavigatorView* annotator_navigator_view = nullptr;
+    // Created with the plan view on the first switch to the plan tab.
+    NavigatorView* plan_navigator_view = nullptr;
+
+    // The status bar's indicators (with the mini map) and its task progress.
+    StatusIndicatorsWidget* status_indicators = nullptr;
+    StatusProgressWidget* status_progress = nullptr;
+    // The slide between the two pages of the view stack, made at the first tab change.
+    TabTransitionAnimation* tab_animator = nullptr;
+    int previous_tab_index = -1;
 
     // Menus and actions.
     OrderedActionMap actions;
@@ -106,6 +126,21 @@ public:
     bool import_clipboard_image();
     // The same, telling the user when the clipboard holds no image.
     void on_import_clipboard_shortcut();
+
+    // What the annotator canvas reports to the status bar.
+    void set_zoom(double percent) override;
+    void set_cursor_position(double x, double y) override;
+    bool is_mini_map_visible() const override;
+    void update_mini_map_from_view(QGraphicsView* view) override;
+    // The mini map of the annotator canvas, refreshed only while that tab is current.
+    void _update_mini_map();
+    void on_mini_map_navigate(double x, double y);
+
+    // Toasts and the status-bar task; a headless window shows no toast.
+    void show_toast(const QString& kind, const QString& text) override;
+    void begin_status_task(const QString& message, int maximum) override;
+    void update_status_task(int value) override;
+    void end_status_task(const QString& message, int delay_ms = 1200) override;
 
     // Forwarded to the view manager.
     void update_scene_visibility() override;
@@ -195,6 +230,10 @@ private:
     // present the user is asked first ("Non" by default). `how` is "déposée" or "collée".
     bool confirm_background_replacement(const QString& how);
     void install_welcome_screen();
+    // Slides the page of the new tab in; the first change only shows it.
+    void animate_tab_change(int index);
+    // The "Gestion" tabs and the navigator that follows the tab being shown.
+    void show_navigator_of_tab(int index);
 
     bool headless_ = false;
     // The adjustments of a project being loaded reach the panel without being taken as a user's edit.

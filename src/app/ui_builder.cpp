@@ -10,9 +10,14 @@
 #include "core/interactive_graphics_view.h"
 #include "panels/image_adjustment_panel.h"
 #include "panels/layer_manager_widget.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
+#include "ui/status_progress_widget.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -87,6 +92,7 @@ void UIBuilder::build_panels() {
     context->tool_manager->hooks().active_layer_id = [manager = window_->layer_manager] {
         return manager->get_active_layer_id();
     };
+    window_->annotator_navigator_view = new NavigatorView(window_->canvas_view);
 }
 
 void UIBuilder::build_docks() {
@@ -109,8 +115,12 @@ void UIBuilder::build_docks() {
     w.left_tab_dock = new QDockWidget(QStringLiteral("Gestion"), &w);
     w.left_tab_dock->setObjectName(QStringLiteral("LeftTabDock"));
     w.left_tabs_widget = new QTabWidget(w.left_tab_dock);
+    // Pages come and go with the tab shown; the navigators live with the window.
+    w.annotator_navigator_view->setParent(w.left_tabs_widget);
+    w.annotator_navigator_view->hide();
     w.left_tab_dock->setWidget(w.left_tabs_widget);
-    w.left_tabs_widget->addTab(w.layer_manager, QStringLiteral("Calques"));
+    w.layer_manager->setParent(w.left_tabs_widget);
+    w.layer_manager->hide();
     w.addDockWidget(Qt::LeftDockWidgetArea, w.left_tab_dock);
     w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
     w.tools_dock->raise();
@@ -160,6 +170,20 @@ void UIBuilder::setup_status_bar() {
     auto* status = new QStatusBar(window_);
     status->setObjectName(QStringLiteral("MainStatusBar"));
     window_->setStatusBar(status);
+    window_->status_indicators = new StatusIndicatorsWidget(window_->context->current_theme, status);
+    status->addPermanentWidget(window_->status_indicators, 0);
+    QObject::connect(window_->status_indicators->get_mini_map(), &MiniMapWidget::navigate_requested, window_,
+                     &MainWindow::on_mini_map_navigate);
+    window_->status_indicators->set_mini_map_visible(true);
+    window_->status_progress = new StatusProgressWidget(status);
+    status->addPermanentWidget(window_->status_progress, 0);
+    window_->status_progress->hide();
+    // The selection count follows the annotator's scene; the plan tab's selection is its own.
+    QGraphicsScene* scene = window_->context->scene;
+    QObject::connect(scene, &QGraphicsScene::selectionChanged, window_->status_indicators,
+                     [indicators = window_->status_indicators, scene] {
+                         indicators->set_selection_count(static_cast<int>(scene->selectedItems().size()));
+                     });
 }
 
 } // namespace relevio

@@ -3,6 +3,7 @@
 #include "project/project_host.h"
 
 #include "base/logger.h"
+#include "base/notifier.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/autosave_manager.h"
@@ -70,6 +71,7 @@ QString file_name_of_stored_path(const QString& stored) {
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
 public:
+    // The status bar follows the dialog, so the progress stays in sight once the dialog is gone.
     explicit SaveProgress(ProjectHost* host) {
         if (host && !host->is_headless()) {
             dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(),
@@ -78,21 +80,39 @@ public:
             dialog_->setCancelButton(nullptr);
             dialog_->setMinimumDuration(0);
             dialog_->setValue(0);
+            notifier_ = find_notifier(host->host_widget());
+        }
+        if (notifier_) {
+            notifier_->begin_status_task(QStringLiteral("Sauvegarde en cours..."), 100);
         }
     }
     void set(int value) {
         if (dialog_) {
             dialog_->setValue(value);
         }
+        if (notifier_) {
+            notifier_->update_status_task(value);
+        }
+    }
+    void succeed(const QString& message) {
+        if (notifier_) {
+            notifier_->end_status_task(message);
+            notifier_ = nullptr;
+        }
     }
     ~SaveProgress() {
         if (dialog_) {
             dialog_->close();
         }
+        // A failed save leaves no finished-looking bar behind.
+        if (notifier_) {
+            notifier_->end_status_task(QString(), 0);
+        }
     }
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;
+    Notifier* notifier_ = nullptr;
 };
 
 } // namespace
@@ -311,6 +331,8 @@ bool ProjectManager::_perform_save(const QString& path) {
     host_->mark_autosave_clean();
     host_->update_window_title();
     const QString message = QStringLiteral("Projet sauvegardé : %1").arg(QFileInfo(path).fileName());
+    progress.succeed(message);
+    raise_toast(host_ ? host_->host_widget() : nullptr, QLatin1String(TOAST_SUCCESS), message);
     show_status(message);
     add_to_recent_projects(path);
     return true;
@@ -561,6 +583,7 @@ void ProjectManager::check_for_autosave() {
             current_project_path.clear();
             _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
             const QString message = QStringLiteral("Session précédente récupérée.");
+            raise_toast(host_ ? host_->host_widget() : nullptr, QLatin1String(TOAST_INFO), message);
             show_status(message);
             host_->mark_as_unsaved();
         } catch (const std::exception& failure) {
