@@ -235,8 +235,25 @@ void MainWindow::show_status_message(const QString& text, int timeout_ms) {
     statusBar()->showMessage(text, timeout_ms);
 }
 
-void MainWindow::notify(const QString& text, NotificationKind /*kind*/) {
+void MainWindow::notify(const QString& text, NotificationKind kind) {
     show_status_message(text, 3000);
+    const char* toast = TOAST_INFO;
+    switch (kind) {
+    case NotificationKind::Success:
+        toast = TOAST_SUCCESS;
+        break;
+    case NotificationKind::Warning:
+        toast = TOAST_WARNING;
+        break;
+    case NotificationKind::Error:
+        toast = TOAST_ERROR;
+        break;
+    case NotificationKind::Info:
+        break;
+    }
+    show_toast(QString::fromLatin1(toast), text);
+}
+
 void MainWindow::set_zoom(double percent) {
     if (status_indicators) {
         status_indicators->set_zoom(percent);
