@@ -31,7 +31,7 @@ bool AnnotatorActionHandler::update_amiante_results() {
     MainWindow* window = context_.main_win;
     services.refresh_panels = [window] {
         if (window && window->annotator_tab_widget) {
-            Q_EMIT window->annotator_tab_widget->selection_or_tool_changed();
+            Q_EMIT window->annotator_tab_widget->properties_refresh_requested();
         }
     };
     return ProbeResultsService(std::move(services)).update_amiante_results();

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "panels/properties_manager.h"
 
 #include "base/action_table.h"
 #include "base/app_constants.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     context->autosave_manager->start();
     QTimer::singleShot(0, this, [this] {
         context->settings_manager->scan_and_cache_fonts_if_needed();
+        annotator_tab_widget->update_font_list();
         try {
             update_welcome_message();
         } catch (const std::exception&) {
@@ -451,6 +453,19 @@ void MainWindow::on_tab_changed(int index) {
         tools_dock->set_content_widget(nullptr);
     }
     update_unified_undo_redo_actions();
+    update_properties_panel();
+}
+
+void MainWindow::update_properties_panel() {
+    if (!properties_manager) {
+        return;
+    }
+    // The plan tab's selection and tools reach the dock once that tab has its own panels.
+    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        properties_manager->update_for_context(annotator_tab_widget->selection, annotator_tab_widget->checked_tool_id());
+    } else {
+        properties_manager->update_for_context({}, QString());
+    }
 }
 
 void MainWindow::show_menus_of_tab(int index) {

@@ -30,6 +30,7 @@ class UnifiedUndo;
 class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
+class PropertiesManager;
 
 class MainWindow : public QMainWindow, public ToolOwner {
     Q_OBJECT
@@ -55,6 +56,7 @@ public:
     QDockWidget* adjustment_dock = nullptr;
     QDockWidget* left_tab_dock = nullptr;
     QTabWidget* left_tabs_widget = nullptr;
+    PropertiesManager* properties_manager = nullptr;
 
     // Menus and actions.
     OrderedActionMap actions;
@@ -125,6 +127,8 @@ public:
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void on_tab_changed(int index);
+    // The properties dock follows the current tab's selection and tool.
+    void update_properties_panel();
     // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
     // menus leave the menu bar and their actions stop answering keys.
     void show_menus_of_tab(int index);
