@@ -12,6 +12,10 @@
 #include "base/scripted_user_dialogs.h"
 #include "base/user_dialogs.h"
 #include "bench/bench_data.h"
+#include "core/history_manager.h"
+#include "core/records/annotation_models.h"
+#include "panels/bulk_properties_panel.h"
+#include "panels/properties_manager.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 
@@ -19,6 +23,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
@@ -366,6 +375,52 @@ void rebuild_relevio(benchmark::State& state) {
     }
 }
 
+// One step of the bulk panel's line-width spin box over 500 selected probes: the command over
+// every probe, the redraw requests and the panel's refill after it.
+void panel_step_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    open_path_in_window.clear();
+    main_window.tab_bar->setCurrentIndex(1);
+    ProjectManager& project = *main_window.context->project_manager;
+    project.annotations.clear();
+    const int count = tiny ? 20 : 500;
+    for (int i = 0; i < count; ++i) {
+        const double x = 40.0 * (i % 25), y = 40.0 * (i / 25);
+        project.annotations.push_back(AnnotationModel::create(
+            {{"id", Record::new_id().toStdString()},
+             {"number", std::to_string(i + 1)},
+             {"start_pos", Json::array({x, y})},
+             {"end_pos", Json::array({x + 20, y + 20})}}));
+    }
+    main_window.rebuild_scene_from_models();
+    QGraphicsScene& scene = *main_window.context->scene;
+    for (QGraphicsItem* item : scene.items()) {
+        if (item->flags() & QGraphicsItem::ItemIsSelectable) {
+            item->setSelected(true);
+        }
+    }
+    BulkPropertiesPanel& panel = *main_window.properties_manager->bulk_edit_panel;
+    if (main_window.properties_manager->current_panel() != &panel) {
+        state.SkipWithError("the bulk panel is not shown for the selection");
+        return;
+    }
+    panel.apply_linewidth_check->setChecked(true);
+    bool up = true;
+    for (auto _ : state) {
+        if (up) {
+            panel.linewidth_spin->stepUp();
+        } else {
+            panel.linewidth_spin->stepDown();
+        }
+        up = !up;
+    }
+    main_window.context->history_manager->clear();
+    scene.clearSelection();
+    project.annotations.clear();
+    project.work_is_saved = true;
+    main_window.rebuild_scene_from_models();
+}
+
 void startup(benchmark::State& state, const char* which) {
     for (auto _ : state) {
         if (run_child({program_path, std::string("--startup-child=") + which}).status != 0) {
@@ -428,6 +483,7 @@ const std::vector<Case>& cases() {
         {"open", "Open 24 MP JPEG + 5000 annotations", Goal::Ratio, 1.5, ""},
         {"save", "Save the same project", Goal::Ratio, 1.2, ""},
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
+        {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
     };
@@ -553,6 +609,7 @@ void register_cases() {
     add("save/relevio", save_relevio, 5)->Iterations(tiny ? 1 : 3);
     add("save/reference", save_reference, 5)->Iterations(tiny ? 1 : 3);
     add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
+    add("panel_step/relevio", panel_step_relevio, 5)->Iterations(tiny ? 1 : 20);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);

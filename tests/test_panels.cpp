@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -654,6 +655,53 @@ private Q_SLOTS:
                  QStringLiteral("étoile"));
         QCOMPARE(tab->styles->last_used_shape_style["size"].get<int>(), 60);
         QVERIFY(!history().can_undo());
+    }
+
+    // Not a check: with RELEVIO_PANEL_SHOTS=folder it writes a picture of the dock for every panel,
+    // in both themes, at the default and the narrowest dock width, for a person to look at.
+    void screenshots_of_every_panel() {
+        const QString folder = qEnvironmentVariable("RELEVIO_PANEL_SHOTS");
+        if (folder.isEmpty()) {
+            QSKIP("set RELEVIO_PANEL_SHOTS to a folder to take the pictures");
+        }
+        QDir().mkpath(folder);
+        QGraphicsItem* probe = add(make_probe({10, 10}, {60, 60}, {{"number", "<b>12</b>"}}));
+        QGraphicsItem* text = add(make_text({40, 40}, {{"text", "<b>Salle & Co</b>"}, {"has_border", true}}));
+        QGraphicsItem* zone = add(make_zone({{0, 0}, {80, 0}, {80, 80}}, {{"name", "<b>Salle & Co</b>"}}));
+        QGraphicsItem* box = add(make_zpso({40, 40}, {90, 40}, {{"text", "ZPSO 1"}}));
+        QGraphicsItem* shape = add(make_shape({40, 40}));
+        QGraphicsItem* highlight = add(make_highlight({{0, 0}, {50, 0}, {50, 50}}));
+        QGraphicsItem* logo = add(make_logo({40, 40}));
+        QGraphicsItem* legend = add(make_legend({40, 40}));
+        QGraphicsItem* group = add(make_group({make_shape({10, 10}), make_text({30, 30})}));
+        const std::vector<std::pair<QString, QList<QGraphicsItem*>>> selections = {
+            {"default", {}}, {"probe-tool", {}}, {"probe", {probe}},   {"text", {text}},   {"zone", {zone}},
+            {"zpso", {box}},           {"shape", {shape}},   {"highlight", {highlight}},
+            {"logo", {logo}},          {"legend", {legend}}, {"group", {group}}, {"bulk", {probe, text, shape}},
+        };
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            context->current_theme = theme;
+            context->settings_manager->set(QStringLiteral("theme"), theme.toStdString());
+            window->apply_theme();
+            for (int width : {230, 190}) {
+                window->resizeDocks({window->properties_dock}, {width}, Qt::Horizontal);
+                for (const auto& [name, items] : selections) {
+                    select_only(items);
+                    if (name == QLatin1String("probe-tool")) {
+                        tab->tool_buttons.value(QStringLiteral("tool_prelevement"))->click();
+                    }
+                    QTest::qWait(400);
+                    window->properties_dock->grab().save(
+                        QStringLiteral("%1/%2-%3-%4.png").arg(folder, theme).arg(width).arg(name));
+                    if (name == QLatin1String("probe-tool")) {
+                        tab->tool_buttons.value(QStringLiteral("tool_edit"))->click();
+                    }
+                }
+            }
+        }
     }
 
     // ---- User text stays literal ------------------------------------------------------------
