@@ -21,16 +21,16 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QCheckBox>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-#include <QSpinBox>
-#include <QTabBar>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -386,11 +386,10 @@ void panel_step_relevio(benchmark::State& state) {
     const int count = tiny ? 20 : 500;
     for (int i = 0; i < count; ++i) {
         const double x = 40.0 * (i % 25), y = 40.0 * (i / 25);
-        project.annotations.push_back(AnnotationModel::create(
-            {{"id", Record::new_id().toStdString()},
-             {"number", std::to_string(i + 1)},
-             {"start_pos", Json::array({x, y})},
-             {"end_pos", Json::array({x + 20, y + 20})}}));
+        project.annotations.push_back(AnnotationModel::create({{"id", Record::new_id().toStdString()},
+                                                               {"number", std::to_string(i + 1)},
+                                                               {"start_pos", Json::array({x, y})},
+                                                               {"end_pos", Json::array({x + 20, y + 20})}}));
     }
     main_window.rebuild_scene_from_models();
     QGraphicsScene& scene = *main_window.context->scene;

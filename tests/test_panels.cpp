@@ -2,8 +2,8 @@
 #include "support/test_support.h"
 
 #include "annotator/annotator_styles.h"
-#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/annotator_tab.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
@@ -73,7 +73,9 @@ void choose(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(index);
 }
 
-void tick(QAbstractButton* button) { button->click(); }
+void tick(QAbstractButton* button) {
+    button->click();
+}
 
 } // namespace
 
@@ -119,7 +121,8 @@ class TestPanels : public QObject {
         QCOMPARE(QString::fromStdString(record_of(item)->get(field).dump()),
                  QString::fromStdString(expected.dump()));
         QCOMPARE(undo_all(), commands);
-        QCOMPARE(QString::fromStdString(record_of(item)->to_json().dump()), QString::fromStdString(before.dump()));
+        QCOMPARE(QString::fromStdString(record_of(item)->to_json().dump()),
+                 QString::fromStdString(before.dump()));
     }
 
 private Q_SLOTS:
@@ -163,8 +166,8 @@ private Q_SLOTS:
         QTest::addColumn<RecordPtr>("record");
         QTest::addColumn<PanelId>("panel");
         QTest::addColumn<QString>("title");
-        QTest::newRow("sampling point") << make_probe({10, 10}, {60, 60}) << PanelId::Probe
-                                        << QStringLiteral("Propriétés - Sondage");
+        QTest::newRow("sampling point")
+            << make_probe({10, 10}, {60, 60}) << PanelId::Probe << QStringLiteral("Propriétés - Sondage");
         QTest::newRow("SV probe") << make_probe({10, 10}, {60, 60}, {{"probe_type", "sv"}}) << PanelId::Probe
                                   << QStringLiteral("Propriétés - Sondage");
         QTest::newRow("text") << make_text({40, 40}) << PanelId::Text << QStringLiteral("Propriétés - Texte");
@@ -173,9 +176,12 @@ private Q_SLOTS:
                                    << QStringLiteral("Propriétés - Surbrillance");
         QTest::newRow("zone") << make_zone({{0, 0}, {80, 0}, {80, 80}}) << PanelId::Zone
                               << QStringLiteral("Propriétés - Zone");
-        QTest::newRow("shape") << make_shape({40, 40}) << PanelId::Shape << QStringLiteral("Propriétés - Forme");
-        QTest::newRow("legend") << make_legend({40, 40}) << PanelId::Legend << QStringLiteral("Propriétés - Légende");
-        QTest::newRow("ZPSO") << make_zpso({40, 40}, {90, 40}) << PanelId::Zpso << QStringLiteral("Propriétés - ZPSO");
+        QTest::newRow("shape") << make_shape({40, 40}) << PanelId::Shape
+                               << QStringLiteral("Propriétés - Forme");
+        QTest::newRow("legend") << make_legend({40, 40}) << PanelId::Legend
+                                << QStringLiteral("Propriétés - Légende");
+        QTest::newRow("ZPSO") << make_zpso({40, 40}, {90, 40}) << PanelId::Zpso
+                              << QStringLiteral("Propriétés - ZPSO");
         QTest::newRow("group") << make_group({make_shape({10, 10}), make_text({30, 30})}) << PanelId::Multi
                                << QStringLiteral("Propriétés - Sélection Multiple");
     }
@@ -201,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(manager->context_label->text(), QStringLiteral("2 objets sélectionnés"));
         QCOMPARE(manager->bulk_edit_panel->title_label->text(), QStringLiteral("2 objets sélectionnés"));
 
-        QGraphicsItem* group = add(make_group({make_shape({10, 10}), make_text({30, 30}), make_shape({90, 90})}));
+        QGraphicsItem* group =
+            add(make_group({make_shape({10, 10}), make_text({30, 30}), make_shape({90, 90})}));
         select_only({group});
         QCOMPARE(manager->multi_panel->title_label->text(), QStringLiteral("3 objets sélectionnés"));
     }
@@ -223,14 +230,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("via_button");
         const QString fallback = PropertiesManager::DEFAULT_HINT;
-        QTest::newRow("edit") << "tool_edit" << PanelId::Default
-                              << "Astuce : utilisez l'outil Sélection pour déplacer ou modifier les objets existants." << true;
-        QTest::newRow("prelevement") << "tool_prelevement" << PanelId::Probe
-                                     << "Outil Prélèvement prêt : cliquez pour placer un nouveau point de prélèvement." << true;
+        QTest::newRow("edit")
+            << "tool_edit" << PanelId::Default
+            << "Astuce : utilisez l'outil Sélection pour déplacer ou modifier les objets existants." << true;
+        QTest::newRow("prelevement")
+            << "tool_prelevement" << PanelId::Probe
+            << "Outil Prélèvement prêt : cliquez pour placer un nouveau point de prélèvement." << true;
         QTest::newRow("sv") << "tool_sv" << PanelId::Probe
-                            << "Outil Sondage vertical prêt : cliquez pour ajouter une nouvelle sondage." << true;
+                            << "Outil Sondage vertical prêt : cliquez pour ajouter une nouvelle sondage."
+                            << true;
         QTest::newRow("sd") << "tool_sd" << PanelId::Probe
-                            << "Outil Sondage diagonal prêt : cliquez pour ajouter une nouvelle sondage." << true;
+                            << "Outil Sondage diagonal prêt : cliquez pour ajouter une nouvelle sondage."
+                            << true;
         QTest::newRow("zpso") << "tool_zpso" << PanelId::Default << fallback << false;
         QTest::newRow("text") << "tool_text" << PanelId::Text
                               << "Outil Texte prêt : cliquez sur le plan pour ajouter un bloc texte." << true;
@@ -239,10 +250,12 @@ private Q_SLOTS:
         QTest::newRow("logo") << "tool_logo" << PanelId::Default
                               << "Outil Logo prêt : importez et positionnez un logo sur le plan." << true;
         QTest::newRow("amiante") << "tool_amiante" << PanelId::Default << fallback << true;
-        QTest::newRow("shape") << "tool_shape" << PanelId::Shape
-                               << "Outil Forme prêt : cliquez-glissez pour dessiner un rectangle ou une ellipse." << true;
+        QTest::newRow("shape")
+            << "tool_shape" << PanelId::Shape
+            << "Outil Forme prêt : cliquez-glissez pour dessiner un rectangle ou une ellipse." << true;
         QTest::newRow("highlight") << "tool_highlight" << PanelId::Highlight
-                                   << "Outil Surbrillance prêt : surlignez une zone pour attirer l'attention." << true;
+                                   << "Outil Surbrillance prêt : surlignez une zone pour attirer l'attention."
+                                   << true;
         QTest::newRow("crop") << "tool_crop" << PanelId::Default << fallback << false;
     }
     void panel_and_hint_follow_the_active_tool() {
@@ -269,7 +282,8 @@ private Q_SLOTS:
         QCOMPARE(PropertiesManager::panel_for_tool("tool_window"), PanelId::Door);
         QCOMPARE(PropertiesManager::panel_for_tool("tool_kitchen_sink"), PanelId::Furniture);
         QCOMPARE(PropertiesManager::panel_for_tool("tool_dimension_line"), PanelId::Default);
-        QCOMPARE(PropertiesManager::panel_title(PanelId::PlanText), QStringLiteral("Propriétés - Texte de Plan"));
+        QCOMPARE(PropertiesManager::panel_title(PanelId::PlanText),
+                 QStringLiteral("Propriétés - Texte de Plan"));
         // Until the plan panels are installed their tools show the default panel.
         manager->update_for_context({}, QStringLiteral("tool_wall"));
         QCOMPARE(manager->current_panel(), manager->default_panel);
@@ -300,26 +314,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("commands");
         QTest::newRow("number") << Gesture([](PropertiesManager& m) {
             type_and_return(m.probe_panel->number_edit, QStringLiteral("12b"));
-        }) << "number" << "\"12b\"" << 1;
+        }) << "number"
+                                << "\"12b\"" << 1;
         QTest::newRow("box size by five arrow steps")
-            << Gesture([](PropertiesManager& m) { spin_up(m.probe_panel->box_size_spin, 5); }) << "box_size" << "30"
-            << 5;
-        QTest::newRow("line width") << Gesture([](PropertiesManager& m) { spin_up(m.probe_panel->line_width_spin); })
-                                    << "line_width" << "4" << 1;
+            << Gesture([](PropertiesManager& m) { spin_up(m.probe_panel->box_size_spin, 5); }) << "box_size"
+            << "30" << 5;
+        QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
+            spin_up(m.probe_panel->line_width_spin);
+        }) << "line_width"
+                                    << "4" << 1;
         QTest::newRow("line style") << Gesture([](PropertiesManager& m) {
             choose(m.probe_panel->linestyle_combo, QStringLiteral("Pointillés"));
-        }) << "line_style" << "\"Pointillés\"" << 1;
+        }) << "line_style"
+                                    << "\"Pointillés\"" << 1;
         QTest::newRow("arrowhead") << Gesture([](PropertiesManager& m) {
             choose(m.probe_panel->arrowhead_combo, QStringLiteral("Point"));
-        }) << "arrowhead_style" << "\"Point\"" << 1;
+        }) << "arrowhead_style"
+                                   << "\"Point\"" << 1;
         QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.probe_panel->bg_check); })
-                                    << "has_box_background" << "false" << 1;
-        QTest::newRow("show number") << Gesture([](PropertiesManager& m) { tick(m.probe_panel->shownum_check); })
-                                     << "show_number" << "false" << 1;
+                                    << "has_box_background"
+                                    << "false" << 1;
+        QTest::newRow("show number") << Gesture([](PropertiesManager& m) {
+            tick(m.probe_panel->shownum_check);
+        }) << "show_number"
+                                     << "false" << 1;
         QTest::newRow("font") << Gesture([](PropertiesManager& m) {
             m.update_font_list({QStringLiteral("Arial"), QStringLiteral("Lexend")});
             choose(m.probe_panel->font_family_combo, QStringLiteral("Lexend"));
-        }) << "font_family" << "\"Lexend\"" << 1;
+        }) << "font_family"
+                              << "\"Lexend\"" << 1;
     }
     void probe_panel_edits_reach_the_record_and_undo() {
         QFETCH(Gesture, gesture);
@@ -328,7 +351,8 @@ private Q_SLOTS:
         QFETCH(int, commands);
         QGraphicsItem* probe = add(make_probe({10, 10}, {60, 60}, {{"number", "3"}}));
         add(make_probe({300, 10}, {360, 60}, {{"number", "4"}}));
-        check_gesture(probe, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()), commands);
+        check_gesture(probe, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
+                      commands);
     }
 
     void probe_colour_is_chosen_in_the_palette_and_remembered() {
@@ -356,25 +380,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("commands");
         QTest::newRow("text") << Gesture([](PropertiesManager& m) {
             type_and_return(m.zpso_panel->text_edit, QStringLiteral("ZPSO-2"));
-        }) << "text" << "\"ZPSO-2\"" << 1;
-        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.zpso_panel->box_size_spin, 2); })
-                              << "box_size" << "27" << 2;
+        }) << "text"
+                              << "\"ZPSO-2\"" << 1;
+        QTest::newRow("size") << Gesture([](PropertiesManager& m) {
+            spin_up(m.zpso_panel->box_size_spin, 2);
+        }) << "box_size"
+                              << "27" << 2;
         QTest::newRow("angle unchanged replaces 12.7 by 12.0")
-            << Gesture([](PropertiesManager& m) { Q_EMIT m.zpso_panel->angle_spin->editingFinished(); }) << "angle"
+            << Gesture([](PropertiesManager& m) { Q_EMIT m.zpso_panel->angle_spin->editingFinished(); })
+            << "angle"
             << "12.0" << 1;
         QTest::newRow("angle typed") << Gesture([](PropertiesManager& m) {
             type_in_spin(m.zpso_panel->angle_spin, QStringLiteral("-45"));
-        }) << "angle" << "-45.0" << 1;
-        QTest::newRow("line width") << Gesture([](PropertiesManager& m) { spin_up(m.zpso_panel->line_width_spin); })
-                                    << "line_width" << "4" << 1;
+        }) << "angle"
+                                     << "-45.0" << 1;
+        QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
+            spin_up(m.zpso_panel->line_width_spin);
+        }) << "line_width"
+                                    << "4" << 1;
         QTest::newRow("line style") << Gesture([](PropertiesManager& m) {
             choose(m.zpso_panel->linestyle_combo, QStringLiteral("Tirets"));
-        }) << "line_style" << "\"Tirets\"" << 1;
+        }) << "line_style"
+                                    << "\"Tirets\"" << 1;
         QTest::newRow("arrowhead") << Gesture([](PropertiesManager& m) {
             choose(m.zpso_panel->arrowhead_combo, QStringLiteral("Ouvert"));
-        }) << "arrowhead_style" << "\"Ouvert\"" << 1;
+        }) << "arrowhead_style"
+                                   << "\"Ouvert\"" << 1;
         QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.zpso_panel->bg_check); })
-                                    << "has_box_background" << "false" << 1;
+                                    << "has_box_background"
+                                    << "false" << 1;
     }
     void zpso_panel_edits_reach_the_record_and_undo() {
         QFETCH(Gesture, gesture);
@@ -384,7 +418,8 @@ private Q_SLOTS:
         QGraphicsItem* box = add(make_zpso({40, 40}, {90, 40}, {{"angle", 12.7}}));
         select_only({box});
         QCOMPARE(manager->zpso_panel->angle_spin->value(), 12);
-        check_gesture(box, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()), commands);
+        check_gesture(box, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
+                      commands);
     }
 
     void text_panel_edits_reach_the_record_and_undo_data() {
@@ -397,24 +432,34 @@ private Q_SLOTS:
             m.text_panel->content_edit->selectAll();
             QTest::keyClicks(m.text_panel->content_edit, QStringLiteral("Bureau 2"));
             m.text_panel->font_size_spin->setFocus();
-        }) << "text" << "\"Bureau 2\"" << 1;
-        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.text_panel->font_size_spin, 3); })
-                              << "font_size" << "35" << 3;
-        QTest::newRow("bold") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bold_check); }) << "is_bold"
+        }) << "text"
+                                            << "\"Bureau 2\"" << 1;
+        QTest::newRow("size") << Gesture([](PropertiesManager& m) {
+            spin_up(m.text_panel->font_size_spin, 3);
+        }) << "font_size"
+                              << "35" << 3;
+        QTest::newRow("bold") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bold_check); })
+                              << "is_bold"
                               << "true" << 1;
         QTest::newRow("italic") << Gesture([](PropertiesManager& m) { tick(m.text_panel->italic_check); })
-                                << "is_italic" << "true" << 1;
+                                << "is_italic"
+                                << "true" << 1;
         QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bg_check); })
-                                    << "has_background" << "true" << 1;
+                                    << "has_background"
+                                    << "true" << 1;
         QTest::newRow("border") << Gesture([](PropertiesManager& m) { tick(m.text_panel->border_check); })
-                                << "has_border" << "true" << 1;
-        QTest::newRow("text colour") << Gesture([](PropertiesManager& m) { tick(m.text_panel->color_button); })
-                                     << "color_hex" << "\"#336699\"" << 1;
-        QTest::newRow("background colour") << Gesture([](PropertiesManager& m) {
-            tick(m.text_panel->bgcolor_button);
-        }) << "background_color" << "\"#336699\"" << 1;
-        QTest::newRow("border colour") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bordercolor_button); })
-                                       << "border_color" << "\"#336699\"" << 1;
+                                << "has_border"
+                                << "true" << 1;
+        QTest::newRow("text colour") << Gesture([](PropertiesManager& m) {
+            tick(m.text_panel->color_button);
+        }) << "color_hex"
+                                     << "\"#336699\"" << 1;
+        QTest::newRow("background colour")
+            << Gesture([](PropertiesManager& m) { tick(m.text_panel->bgcolor_button); }) << "background_color"
+            << "\"#336699\"" << 1;
+        QTest::newRow("border colour")
+            << Gesture([](PropertiesManager& m) { tick(m.text_panel->bordercolor_button); }) << "border_color"
+            << "\"#336699\"" << 1;
     }
     void text_panel_edits_reach_the_record_and_undo() {
         QFETCH(Gesture, gesture);
@@ -425,7 +470,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         dialogs->color_answers.push_back(QColor(QStringLiteral("#336699")));
         QGraphicsItem* text = add(make_text({40, 40}));
-        check_gesture(text, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()), commands);
+        check_gesture(text, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
+                      commands);
     }
 
     void shape_panel_edits_reach_the_record_and_undo_data() {
@@ -435,18 +481,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("commands");
         QTest::newRow("star") << Gesture([](PropertiesManager& m) {
             tick(m.shape_panel->radio_for(QStringLiteral("étoile")));
-        }) << "shape_type" << "\"étoile\"" << 1;
-        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.shape_panel->size_spin, 2); }) << "size"
+        }) << "shape_type"
+                              << "\"étoile\"" << 1;
+        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.shape_panel->size_spin, 2); })
+                              << "size"
                               << "52" << 2;
-        QTest::newRow("line width") << Gesture([](PropertiesManager& m) { spin_up(m.shape_panel->linewidth_spin); })
-                                    << "line_width" << "4" << 1;
+        QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
+            spin_up(m.shape_panel->linewidth_spin);
+        }) << "line_width"
+                                    << "4" << 1;
         QTest::newRow("angle") << Gesture([](PropertiesManager& m) {
             type_in_spin(m.shape_panel->angle_spin, QStringLiteral("30"));
-        }) << "angle" << "30.0" << 1;
+        }) << "angle"
+                               << "30.0" << 1;
         QTest::newRow("fill") << Gesture([](PropertiesManager& m) { tick(m.shape_panel->filled_check); })
-                              << "is_filled" << "false" << 1;
+                              << "is_filled"
+                              << "false" << 1;
         QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.shape_panel->color_button); })
-                                << "color_hex" << "\"#ff8800\"" << 1;
+                                << "color_hex"
+                                << "\"#ff8800\"" << 1;
     }
     void shape_panel_edits_reach_the_record_and_undo() {
         QFETCH(Gesture, gesture);
@@ -455,7 +508,8 @@ private Q_SLOTS:
         QFETCH(int, commands);
         dialogs->color_answers.push_back(QColor(QStringLiteral("#FF8800")));
         QGraphicsItem* shape = add(make_shape({40, 40}));
-        check_gesture(shape, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()), commands);
+        check_gesture(shape, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
+                      commands);
     }
 
     void zone_panel_edits_reach_the_record_and_undo_data() {
@@ -465,17 +519,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("commands");
         QTest::newRow("name") << Gesture([](PropertiesManager& m) {
             type_and_return(m.zone_panel->name_edit, QStringLiteral("Salle 3"));
-        }) << "name" << "\"Salle 3\"" << 1;
+        }) << "name"
+                              << "\"Salle 3\"" << 1;
         QTest::newRow("opacity in ten slider steps") << Gesture([](PropertiesManager& m) {
             for (int i = 0; i < 10; ++i) {
                 m.zone_panel->opacity_slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
             }
             QCOMPARE(m.zone_panel->opacity_label->text(), QStringLiteral("75 %"));
-        }) << "line_opacity" << "190" << 10;
-        QTest::newRow("show name") << Gesture([](PropertiesManager& m) { tick(m.zone_panel->showname_check); })
-                                   << "show_name" << "false" << 1;
+        }) << "line_opacity"
+                                                     << "190" << 10;
+        QTest::newRow("show name") << Gesture([](PropertiesManager& m) {
+            tick(m.zone_panel->showname_check);
+        }) << "show_name"
+                                   << "false" << 1;
         QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.zone_panel->color_button); })
-                                << "color_hex" << "\"#aa0000\"" << 1;
+                                << "color_hex"
+                                << "\"#aa0000\"" << 1;
     }
     void zone_panel_edits_reach_the_record_and_undo() {
         QFETCH(Gesture, gesture);
@@ -484,12 +543,13 @@ private Q_SLOTS:
         QFETCH(int, commands);
         dialogs->color_answers.push_back(QColor(QStringLiteral("#AA0000")));
         QGraphicsItem* zone = add(make_zone({{0, 0}, {80, 0}, {80, 80}}));
-        check_gesture(zone, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()), commands);
+        check_gesture(zone, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
+                      commands);
     }
 
     void highlight_panel_edits_and_drives_the_tool_mode() {
-        QGraphicsItem* highlight =
-            add(make_highlight({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, {{"shape_mode", "rectangle"}, {"alpha", 100}}));
+        QGraphicsItem* highlight = add(make_highlight({{0, 0}, {50, 0}, {50, 50}, {0, 50}},
+                                                      {{"shape_mode", "rectangle"}, {"alpha", 100}}));
         check_gesture(
             highlight,
             [](PropertiesManager& m) {
@@ -651,8 +711,9 @@ private Q_SLOTS:
         QCOMPARE(manager->current_panel(), manager->shape_panel);
         tick(manager->shape_panel->radio_for(QStringLiteral("étoile")));
         spin_up(manager->shape_panel->size_spin, 10);
-        QCOMPARE(QString::fromStdString(tab->styles->get_last_shape_settings()["shape_type"].get<std::string>()),
-                 QStringLiteral("étoile"));
+        QCOMPARE(
+            QString::fromStdString(tab->styles->get_last_shape_settings()["shape_type"].get<std::string>()),
+            QStringLiteral("étoile"));
         QCOMPARE(tab->styles->last_used_shape_style["size"].get<int>(), 60);
         QVERIFY(!history().can_undo());
     }
@@ -675,9 +736,9 @@ private Q_SLOTS:
         QGraphicsItem* legend = add(make_legend({40, 40}));
         QGraphicsItem* group = add(make_group({make_shape({10, 10}), make_text({30, 30})}));
         const std::vector<std::pair<QString, QList<QGraphicsItem*>>> selections = {
-            {"default", {}}, {"probe-tool", {}}, {"probe", {probe}},   {"text", {text}},   {"zone", {zone}},
-            {"zpso", {box}},           {"shape", {shape}},   {"highlight", {highlight}},
-            {"logo", {logo}},          {"legend", {legend}}, {"group", {group}}, {"bulk", {probe, text, shape}},
+            {"default", {}},  {"probe-tool", {}},   {"probe", {probe}}, {"text", {text}},
+            {"zone", {zone}}, {"zpso", {box}},      {"shape", {shape}}, {"highlight", {highlight}},
+            {"logo", {logo}}, {"legend", {legend}}, {"group", {group}}, {"bulk", {probe, text, shape}},
         };
         window->resize(1400, 900);
         window->show();

@@ -462,7 +462,8 @@ void MainWindow::update_properties_panel() {
     }
     // The plan tab's selection and tools reach the dock once that tab has its own panels.
     if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
-        properties_manager->update_for_context(annotator_tab_widget->selection, annotator_tab_widget->checked_tool_id());
+        properties_manager->update_for_context(annotator_tab_widget->selection,
+                                               annotator_tab_widget->checked_tool_id());
     } else {
         properties_manager->update_for_context({}, QString());
     }

@@ -3,10 +3,10 @@
 #include "annotator/annotator_tab.h"
 #include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/interactive_graphics_view.h"
 #include "panels/properties_manager.h"
 

@@ -27,7 +27,8 @@ void BaseToolPanel::set_title(const QString& title) {
     title_label_->setText(title);
 }
 
-std::pair<QFrame*, QLayout*> BaseToolPanel::add_plain_section(const std::function<QLayout*()>& layout_factory) {
+std::pair<QFrame*, QLayout*>
+BaseToolPanel::add_plain_section(const std::function<QLayout*()>& layout_factory) {
     QFrame* frame = make_section(this);
     QLayout* layout = layout_factory();
     frame->setLayout(layout);
@@ -54,6 +55,8 @@ QHBoxLayout* BaseToolPanel::add_actions_row() {
     return row;
 }
 
-void BaseToolPanel::add_stretch() { content_layout->addStretch(1); }
+void BaseToolPanel::add_stretch() {
+    content_layout->addStretch(1);
+}
 
 } // namespace relevio

@@ -26,7 +26,8 @@ public:
     // A frame named "panelSection" holding the layout the factory builds for it.
     std::pair<QFrame*, QLayout*> add_plain_section(const std::function<QLayout*()>& layout_factory);
     // A plain section with a grid, set up by `initialiser` or, without one, as the standard form grid.
-    std::pair<QFrame*, QGridLayout*> add_form_section(const std::function<void(QGridLayout*)>& initialiser = {});
+    std::pair<QFrame*, QGridLayout*>
+    add_form_section(const std::function<void(QGridLayout*)>& initialiser = {});
     QHBoxLayout* add_actions_row();
     void add_stretch();
 

@@ -27,7 +27,8 @@ BulkPropertiesPanel::BulkPropertiesPanel(const PanelServices& services, QWidget*
     apply_color_check = new QCheckBox;
     apply_color_check->setObjectName(QStringLiteral("apply_color_check"));
     apply_color_check->setAccessibleName(QStringLiteral("Appliquer la couleur à la sélection"));
-    apply_color_check->setToolTip(QStringLiteral("Appliquer la couleur choisie à tous les objets sélectionnés."));
+    apply_color_check->setToolTip(
+        QStringLiteral("Appliquer la couleur choisie à tous les objets sélectionnés."));
     color_label = make_panel_label(QStringLiteral("Couleur:"), "panelFieldLabel");
     color_button = new QPushButton(QStringLiteral("Couleur..."));
     color_button->setObjectName(QStringLiteral("color_button"));
@@ -143,8 +144,8 @@ void BulkPropertiesPanel::show_linewidth_row(const RecordList& records) {
 
 void BulkPropertiesPanel::choose_color() {
     const QColor initial = color_.isValid() ? color_ : QColor(Qt::black);
-    const QColor chosen =
-        user_dialogs().get_color(initial, services_.dialog_parent, QStringLiteral("Choisir une couleur pour la sélection"));
+    const QColor chosen = user_dialogs().get_color(initial, services_.dialog_parent,
+                                                   QStringLiteral("Choisir une couleur pour la sélection"));
     if (!chosen.isValid()) {
         return;
     }
@@ -170,6 +171,8 @@ Json BulkPropertiesPanel::get_bulk_changes() {
     return changes;
 }
 
-void BulkPropertiesPanel::focus_first_field() { apply_color_check->setFocus(Qt::TabFocusReason); }
+void BulkPropertiesPanel::focus_first_field() {
+    apply_color_check->setFocus(Qt::TabFocusReason);
+}
 
 } // namespace relevio

@@ -49,7 +49,8 @@ void HighlightPropertiesPanel::build() {
     auto* shape_layout = new QVBoxLayout(shape);
     shape_layout->setSpacing(4);
     shape_layout->addWidget(make_panel_label(QStringLiteral("Forme"), "panelSubtitle"));
-    auto make_radio = [&](const QString& text, const char* name, const QString& accessible, const QString& tip) {
+    auto make_radio = [&](const QString& text, const char* name, const QString& accessible,
+                          const QString& tip) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QLatin1String(name));
         radio->setAccessibleName(accessible);
@@ -81,7 +82,8 @@ void HighlightPropertiesPanel::build() {
     opacity_slider = new QSlider(Qt::Horizontal);
     opacity_slider->setObjectName(QStringLiteral("opacity_slider"));
     opacity_slider->setRange(0, 255);
-    opacity_slider->setToolTip(QStringLiteral("Ajuster la transparence de la surbrillance (0 = transparent)."));
+    opacity_slider->setToolTip(
+        QStringLiteral("Ajuster la transparence de la surbrillance (0 = transparent)."));
     opacity_slider->setAccessibleDescription(
         QStringLiteral("Ajuster la transparence de la surbrillance (0 = transparent)."));
     opacity_slider->setAccessibleName(QStringLiteral("Opacité de la surbrillance"));
@@ -162,6 +164,8 @@ void HighlightPropertiesPanel::choose_color() {
     emit_property_change(QStringLiteral("color_hex"), current_color_.toStdString());
 }
 
-void HighlightPropertiesPanel::focus_first_field() { poly_rb->setFocus(Qt::TabFocusReason); }
+void HighlightPropertiesPanel::focus_first_field() {
+    poly_rb->setFocus(Qt::TabFocusReason);
+}
 
 } // namespace relevio

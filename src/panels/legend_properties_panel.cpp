@@ -3,7 +3,8 @@
 namespace relevio {
 
 LegendPropertiesPanel::LegendPropertiesPanel(QWidget* parent)
-    : ScaleSliderPanel(QStringLiteral("Propriétés de la Légende"), QStringLiteral("Échelle"), QStringLiteral("Zoom :"),
+    : ScaleSliderPanel(QStringLiteral("Propriétés de la Légende"), QStringLiteral("Échelle"),
+                       QStringLiteral("Zoom :"),
                        QStringLiteral("Ajuster l’échelle de la légende (100 % = taille actuelle)."),
                        QStringLiteral("Zoom de la légende"), "annotator_legend_panel", parent) {}
 

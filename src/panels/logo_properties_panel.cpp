@@ -30,10 +30,12 @@ LogoPropertiesPanel::LogoPropertiesPanel(QWidget* parent) : PropertyPanel(parent
     QFrame* section = make_section(this);
     auto* section_layout = new QVBoxLayout(section);
     QGridLayout* grid = make_field_grid();
-    width_spin = make_spin(10, 2000, QStringLiteral(" px"), "width_spin", QStringLiteral("Largeur du logo en pixels."));
+    width_spin = make_spin(10, 2000, QStringLiteral(" px"), "width_spin",
+                           QStringLiteral("Largeur du logo en pixels."));
     width_spin->setAccessibleName(QStringLiteral("Largeur"));
     add_field_below_label(grid, QStringLiteral("Largeur"), width_spin);
-    angle_spin = make_spin(-360, 360, QStringLiteral(" °"), "angle_spin", QStringLiteral("Rotation du logo en degrés."));
+    angle_spin = make_spin(-360, 360, QStringLiteral(" °"), "angle_spin",
+                           QStringLiteral("Rotation du logo en degrés."));
     angle_spin->setAccessibleName(QStringLiteral("Angle"));
     add_field_below_label(grid, QStringLiteral("Angle"), angle_spin);
     section_layout->addLayout(grid);

@@ -112,13 +112,13 @@ void ProbePropertiesPanel::build() {
     describe(line_width_spin, QStringLiteral("Épaisseur de ligne du sondage"),
              QStringLiteral("Épaisseur des traits en pixels."));
     add_field_below_label(fields, QStringLiteral("Épaisseur Ligne"), line_width_spin);
-    linestyle_combo =
-        make_choice({QStringLiteral("Plein"), QStringLiteral("Tirets"), QStringLiteral("Pointillés")}, "linestyle_combo");
+    linestyle_combo = make_choice(
+        {QStringLiteral("Plein"), QStringLiteral("Tirets"), QStringLiteral("Pointillés")}, "linestyle_combo");
     describe(linestyle_combo, QStringLiteral("Style de ligne du sondage"),
              QStringLiteral("Style de ligne utilisé autour du sondage."));
     add_field_below_label(fields, QStringLiteral("Style Ligne"), linestyle_combo);
-    arrowhead_combo =
-        make_choice({QStringLiteral("Plein"), QStringLiteral("Ouvert"), QStringLiteral("Point")}, "arrowhead_combo");
+    arrowhead_combo = make_choice(
+        {QStringLiteral("Plein"), QStringLiteral("Ouvert"), QStringLiteral("Point")}, "arrowhead_combo");
     describe(arrowhead_combo, QStringLiteral("Style de flèche du sondage"),
              QStringLiteral("Forme de la flèche reliant le sondage."));
     add_field_below_label(fields, QStringLiteral("Style Flèche"), arrowhead_combo);
@@ -228,8 +228,9 @@ Json ProbePropertiesPanel::get_changes(const Record* record) {
 
 void ProbePropertiesPanel::set_current_color(const QString& color, bool record, bool emit) {
     current_color_ = color;
-    color_preview->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 4px;")
-                                     .arg(color, theme_border_color(services_.settings)));
+    color_preview->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 4px;")
+            .arg(color, theme_border_color(services_.settings)));
     if (record) {
         if (services_.annotator_tab && services_.annotator_tab->styles) {
             AnnotatorStyles::record_value(services_.annotator_tab->styles->last_used_probe_style, "color_hex",

@@ -86,14 +86,14 @@ const std::array<const char*, PANEL_COUNT>& panel_titles() {
 
 const std::unordered_map<std::type_index, PanelId>& item_panel_map() {
     static const std::unordered_map<std::type_index, PanelId> map = {
-        {typeid(AnnotationItem), PanelId::Probe}, {typeid(TextItem), PanelId::Text},
-        {typeid(LogoItem), PanelId::Logo},        {typeid(HighlightItem), PanelId::Highlight},
-        {typeid(ZoneItem), PanelId::Zone},        {typeid(ShapeItem), PanelId::Shape},
-        {typeid(LegendItem), PanelId::Legend},    {typeid(GroupItem), PanelId::Multi},
-        {typeid(ZPSOItem), PanelId::Zpso},        {typeid(WallItem), PanelId::Wall},
-        {typeid(DoorItem), PanelId::Door},        {typeid(WindowItem), PanelId::Door},
+        {typeid(AnnotationItem), PanelId::Probe},    {typeid(TextItem), PanelId::Text},
+        {typeid(LogoItem), PanelId::Logo},           {typeid(HighlightItem), PanelId::Highlight},
+        {typeid(ZoneItem), PanelId::Zone},           {typeid(ShapeItem), PanelId::Shape},
+        {typeid(LegendItem), PanelId::Legend},       {typeid(GroupItem), PanelId::Multi},
+        {typeid(ZPSOItem), PanelId::Zpso},           {typeid(WallItem), PanelId::Wall},
+        {typeid(DoorItem), PanelId::Door},           {typeid(WindowItem), PanelId::Door},
         {typeid(FurnitureItem), PanelId::Furniture}, {typeid(PlanTextItem), PanelId::PlanText},
-        {typeid(StairsItem), PanelId::Stairs},    {typeid(RoomItem), PanelId::Room},
+        {typeid(StairsItem), PanelId::Stairs},       {typeid(RoomItem), PanelId::Room},
     };
     return map;
 }
@@ -125,14 +125,18 @@ const QHash<QString, PanelId>& tool_panel_map() {
 const QHash<QString, QString>& tool_hint_map() {
     static const QHash<QString, QString> map = {
         {QStringLiteral("tool_edit"),
-         QStringLiteral("Astuce : utilisez l'outil Sélection pour déplacer ou modifier les objets existants.")},
-        {QStringLiteral("tool_text"), QStringLiteral("Outil Texte prêt : cliquez sur le plan pour ajouter un bloc texte.")},
+         QStringLiteral(
+             "Astuce : utilisez l'outil Sélection pour déplacer ou modifier les objets existants.")},
+        {QStringLiteral("tool_text"),
+         QStringLiteral("Outil Texte prêt : cliquez sur le plan pour ajouter un bloc texte.")},
         {QStringLiteral("tool_shape"),
          QStringLiteral("Outil Forme prêt : cliquez-glissez pour dessiner un rectangle ou une ellipse.")},
         {QStringLiteral("tool_highlight"),
          QStringLiteral("Outil Surbrillance prêt : surlignez une zone pour attirer l'attention.")},
-        {QStringLiteral("tool_zone"), QStringLiteral("Outil Zone prêt : définissez des zones nommées pour votre plan.")},
-        {QStringLiteral("tool_logo"), QStringLiteral("Outil Logo prêt : importez et positionnez un logo sur le plan.")},
+        {QStringLiteral("tool_zone"),
+         QStringLiteral("Outil Zone prêt : définissez des zones nommées pour votre plan.")},
+        {QStringLiteral("tool_logo"),
+         QStringLiteral("Outil Logo prêt : importez et positionnez un logo sur le plan.")},
         {QStringLiteral("tool_prelevement"),
          QStringLiteral("Outil Prélèvement prêt : cliquez pour placer un nouveau point de prélèvement.")},
         {QStringLiteral("tool_sv"),
@@ -211,7 +215,8 @@ PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* par
         };
     }
     if (services_.dock) {
-        connect(services_.dock, &PropertiesDockWidget::widthChanged, this, &PropertiesManager::apply_dock_width);
+        connect(services_.dock, &PropertiesDockWidget::widthChanged, this,
+                &PropertiesManager::apply_dock_width);
         apply_dock_width(services_.dock->width());
     }
 }
@@ -301,20 +306,23 @@ void PropertiesManager::connect_annotator_panels() {
     connect(bulk_edit_panel, &PropertyPanel::property_changed, tab, &AnnotatorTab::on_property_changed);
     connect(multi_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
     connect(legend_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
-    for (PropertyPanel* panel : std::initializer_list<PropertyPanel*>{probe_panel, text_panel, logo_panel,
-                                                                       highlight_panel, zone_panel, shape_panel,
-                                                                       zpso_panel}) {
+    for (PropertyPanel* panel : std::initializer_list<PropertyPanel*>{
+             probe_panel, text_panel, logo_panel, highlight_panel, zone_panel, shape_panel, zpso_panel}) {
         connect(panel, &PropertyPanel::property_value_changed, tab, &AnnotatorTab::on_property_value_changed);
     }
-    connect(logo_panel, &LogoPropertiesPanel::replace_image_requested, tab, &AnnotatorTab::on_replace_logo_image);
+    connect(logo_panel, &LogoPropertiesPanel::replace_image_requested, tab,
+            &AnnotatorTab::on_replace_logo_image);
     connect(highlight_panel, &HighlightPropertiesPanel::shape_mode_changed, tab,
             &AnnotatorTab::on_highlight_shape_change);
     connect(shape_panel, &ShapePropertiesPanel::color_button_clicked, tab,
             [tab] { tab->change_selected_color(nullptr); });
-    connect(text_panel, &TextPropertiesPanel::color_requested, tab, [tab] { tab->change_selected_color(nullptr); });
-    connect(text_panel, &TextPropertiesPanel::extra_color_requested, tab, &AnnotatorTab::change_text_extra_color);
+    connect(text_panel, &TextPropertiesPanel::color_requested, tab,
+            [tab] { tab->change_selected_color(nullptr); });
+    connect(text_panel, &TextPropertiesPanel::extra_color_requested, tab,
+            &AnnotatorTab::change_text_extra_color);
     connect(tab, &AnnotatorTab::font_list_available, this, &PropertiesManager::update_font_list);
-    connect(tab, &AnnotatorTab::properties_refresh_requested, this, &PropertiesManager::refresh_after_results);
+    connect(tab, &AnnotatorTab::properties_refresh_requested, this,
+            &PropertiesManager::refresh_after_results);
     if (tab->tool_manager) {
         QPointer<HighlightPropertiesPanel> panel(highlight_panel);
         tab->tool_manager->hooks().highlight_values = [panel]() -> Json {
@@ -391,7 +399,9 @@ PanelId PropertiesManager::panel_for_tool(const QString& tool_id) {
     return tool_panel_map().value(tool_id, PanelId::Default);
 }
 
-QString PropertiesManager::tool_hint(const QString& tool_id) { return tool_hint_map().value(tool_id, DEFAULT_HINT); }
+QString PropertiesManager::tool_hint(const QString& tool_id) {
+    return tool_hint_map().value(tool_id, DEFAULT_HINT);
+}
 
 PanelId PropertiesManager::panel_id_of(const PropertyPanel* panel) const {
     for (int index = 0; index < PANEL_COUNT; ++index) {
@@ -402,9 +412,12 @@ PanelId PropertiesManager::panel_id_of(const PropertyPanel* panel) const {
     return PanelId::Default;
 }
 
-QString PropertiesManager::current_title() const { return panel_title(panel_id_of(current_panel_)); }
+QString PropertiesManager::current_title() const {
+    return panel_title(panel_id_of(current_panel_));
+}
 
-void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selection, const QString& active_tool_id) {
+void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selection,
+                                           const QString& active_tool_id) {
     PanelId id = PanelId::Default;
     QString hint;
     if (selection.size() > 1) {
@@ -438,11 +451,12 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selectio
         AnnotatorTab* tab = services_.annotator_tab;
         const bool probe_tool = id == PanelId::Probe;
         if (chosen->has_update_display_for_tool()) {
-            chosen->update_display_for_tool(probe_tool && tab && tab->styles ? tab->styles->last_used_probe_style
-                                                                             : Json());
+            chosen->update_display_for_tool(
+                probe_tool && tab && tab->styles ? tab->styles->last_used_probe_style : Json());
         } else if (chosen->has_update_for_tool()) {
             const bool shape_tool = active_tool_id == QLatin1String("tool_shape");
-            chosen->update_for_tool(shape_tool && tab && tab->styles ? tab->styles->last_used_shape_style : Json());
+            chosen->update_for_tool(shape_tool && tab && tab->styles ? tab->styles->last_used_shape_style
+                                                                     : Json());
         }
         hint = tool_hint(active_tool_id);
     }
@@ -528,7 +542,8 @@ void PropertiesManager::update_font_list(const QStringList& families) {
 
 void PropertiesManager::apply_dock_width(int width) {
     compact_ = width < COMPACT_WIDTH;
-    for (PanelId id : {PanelId::Probe, PanelId::Text, PanelId::Zone, PanelId::Zpso, PanelId::Shape, PanelId::Logo}) {
+    for (PanelId id :
+         {PanelId::Probe, PanelId::Text, PanelId::Zone, PanelId::Zpso, PanelId::Shape, PanelId::Logo}) {
         if (PropertyPanel* target = panel(id); target && target->has_compact_mode()) {
             target->set_compact_mode(compact_);
         }

@@ -85,7 +85,9 @@ QString theme_border_color(const AppSettingsManager* settings) {
     return found == palette.end() ? QStringLiteral("#4F4F4F") : found->second;
 }
 
-QString color_text(const QColor& color) { return color.name(QColor::HexRgb).toLower(); }
+QString color_text(const QColor& color) {
+    return color.name(QColor::HexRgb).toLower();
+}
 
 void show_combo_text(QComboBox* combo, const QString& text) {
     int index = combo->findText(text, Qt::MatchExactly);

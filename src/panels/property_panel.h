@@ -4,15 +4,14 @@
 #include "core/panel_contract.h"
 #include "core/records/record.h"
 
-#include <QString>
 #include <QLabel>
+#include <QString>
 #include <QWidget>
 
 class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QGridLayout;
-
 
 namespace relevio {
 

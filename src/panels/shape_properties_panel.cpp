@@ -47,7 +47,8 @@ const std::vector<ShapeGroup>& shape_groups() {
     return groups;
 }
 
-template <typename W> W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
+template <typename W>
+W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
     widget->setObjectName(QLatin1String(name));
     widget->setAccessibleName(accessible);
     widget->setToolTip(tooltip);
@@ -107,20 +108,25 @@ void ShapePropertiesPanel::build() {
     QFrame* controls = make_section(this);
     auto* controls_layout = new QVBoxLayout(controls);
     QGridLayout* grid = make_field_grid();
-    size_spin = described(make_spin(10, 1000, QStringLiteral(" px")), "size_spin", QStringLiteral("Taille de la forme"),
-                          QStringLiteral("Taille de la forme en pixels."));
+    size_spin =
+        described(make_spin(10, 1000, QStringLiteral(" px")), "size_spin",
+                  QStringLiteral("Taille de la forme"), QStringLiteral("Taille de la forme en pixels."));
     add_field_below_label(grid, QStringLiteral("Taille"), size_spin);
-    linewidth_spin = described(make_spin(1, 50, QStringLiteral(" px")), "linewidth_spin",
-                               QStringLiteral("Épaisseur du contour"), QStringLiteral("Épaisseur du contour en pixels."));
+    linewidth_spin =
+        described(make_spin(1, 50, QStringLiteral(" px")), "linewidth_spin",
+                  QStringLiteral("Épaisseur du contour"), QStringLiteral("Épaisseur du contour en pixels."));
     add_field_below_label(grid, QStringLiteral("Épaisseur"), linewidth_spin);
-    angle_spin = described(make_spin(-360, 360, QStringLiteral(" °")), "angle_spin",
-                           QStringLiteral("Rotation de la forme"), QStringLiteral("Rotation de la forme en degrés."));
+    angle_spin =
+        described(make_spin(-360, 360, QStringLiteral(" °")), "angle_spin",
+                  QStringLiteral("Rotation de la forme"), QStringLiteral("Rotation de la forme en degrés."));
     add_field_below_label(grid, QStringLiteral("Angle"), angle_spin);
-    color_button = described(new QPushButton(kColorText), "color_button", QStringLiteral("Choisir la couleur de la forme"),
+    color_button = described(new QPushButton(kColorText), "color_button",
+                             QStringLiteral("Choisir la couleur de la forme"),
                              QStringLiteral("Choisir la couleur de la forme."));
     add_field_below_label(grid, QStringLiteral("COULEUR"), color_button);
     controls_layout->addLayout(grid);
-    filled_check = described(new QCheckBox(QStringLiteral("Remplir")), "filled_check", QStringLiteral("Remplir la forme"),
+    filled_check = described(new QCheckBox(QStringLiteral("Remplir")), "filled_check",
+                             QStringLiteral("Remplir la forme"),
                              QStringLiteral("Remplir l'intérieur de la forme avec la couleur."));
     controls_layout->addWidget(filled_check);
     layout->addWidget(controls);
@@ -132,7 +138,8 @@ void ShapePropertiesPanel::connect_fields() {
     for (QRadioButton* radio : type_buttons) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
             if (on) {
-                emit_property_change(QStringLiteral("shape_type"), radio->property("shape_type").toString().toStdString());
+                emit_property_change(QStringLiteral("shape_type"),
+                                     radio->property("shape_type").toString().toStdString());
             }
         });
     }

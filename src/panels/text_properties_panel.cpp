@@ -25,7 +25,8 @@ void FocusReportingTextEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 namespace {
-template <typename W> W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
+template <typename W>
+W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
     widget->setObjectName(QLatin1String(name));
     widget->setAccessibleName(accessible);
     widget->setToolTip(tooltip);
@@ -69,7 +70,8 @@ void TextPropertiesPanel::build() {
     add_field_below_label(grid, QStringLiteral("Taille"), font_size_spin);
     font_layout->addLayout(grid);
     bold_check = described(new QCheckBox(QStringLiteral("Gras")), "bold_check",
-                           QStringLiteral("Activer le texte en gras"), QStringLiteral("Appliquer un style gras au texte."));
+                           QStringLiteral("Activer le texte en gras"),
+                           QStringLiteral("Appliquer un style gras au texte."));
     italic_check = described(new QCheckBox(QStringLiteral("Italique")), "italic_check",
                              QStringLiteral("Activer le texte en italique"),
                              QStringLiteral("Appliquer un style italique au texte."));
@@ -82,14 +84,16 @@ void TextPropertiesPanel::build() {
 
     QFrame* colours = make_section(this);
     auto* colour_layout = new QVBoxLayout(colours);
-    colour_layout->addWidget(make_panel_label(QStringLiteral("Couleur du texte").toUpper(), "panelFieldLabel"));
-    color_button = described(new QPushButton(kColorText), "color_button", QStringLiteral("Choisir la couleur du texte"),
-                             QStringLiteral("Choisir la couleur du texte."));
+    colour_layout->addWidget(
+        make_panel_label(QStringLiteral("Couleur du texte").toUpper(), "panelFieldLabel"));
+    color_button =
+        described(new QPushButton(kColorText), "color_button", QStringLiteral("Choisir la couleur du texte"),
+                  QStringLiteral("Choisir la couleur du texte."));
     colour_layout->addWidget(color_button);
     auto add_switch_row = [&](const QString& title, QCheckBox*& check, const char* check_name,
                               const QString& check_accessible, const QString& check_tip, QPushButton*& swatch,
-                              const char* swatch_name, const QString& swatch_accessible, const QString& swatch_tip,
-                              const QString& swatch_description) {
+                              const char* swatch_name, const QString& swatch_accessible,
+                              const QString& swatch_tip, const QString& swatch_description) {
         colour_layout->addWidget(make_panel_label(title.toUpper(), "panelFieldLabel"));
         auto* row = new QHBoxLayout;
         check = described(new QCheckBox(QStringLiteral("Activer")), check_name, check_accessible, check_tip);
@@ -102,12 +106,15 @@ void TextPropertiesPanel::build() {
         colour_layout->addLayout(row);
     };
     add_switch_row(QStringLiteral("Fond"), bg_check, "bg_check", QStringLiteral("Activer un fond coloré"),
-                   QStringLiteral("Activer un fond coloré derrière le texte."), bgcolor_button, "bgcolor_button",
-                   QStringLiteral("Choisir la couleur de fond"), QStringLiteral("Choisir la couleur de fond."),
+                   QStringLiteral("Activer un fond coloré derrière le texte."), bgcolor_button,
+                   "bgcolor_button", QStringLiteral("Choisir la couleur de fond"),
+                   QStringLiteral("Choisir la couleur de fond."),
                    QStringLiteral("Bouton sans texte affichant la couleur de fond sélectionnée."));
-    add_switch_row(QStringLiteral("Bordure"), border_check, "border_check", QStringLiteral("Activer une bordure colorée"),
-                   QStringLiteral("Activer la bordure autour du texte."), bordercolor_button, "bordercolor_button",
-                   QStringLiteral("Choisir la couleur de bordure"), QStringLiteral("Choisir la couleur de la bordure."),
+    add_switch_row(QStringLiteral("Bordure"), border_check, "border_check",
+                   QStringLiteral("Activer une bordure colorée"),
+                   QStringLiteral("Activer la bordure autour du texte."), bordercolor_button,
+                   "bordercolor_button", QStringLiteral("Choisir la couleur de bordure"),
+                   QStringLiteral("Choisir la couleur de la bordure."),
                    QStringLiteral("Bouton sans texte affichant la couleur de bordure sélectionnée."));
     layout->addWidget(colours);
     layout->addStretch(1);
@@ -144,9 +151,9 @@ void TextPropertiesPanel::show_swatch(QPushButton* swatch, const QString& color)
                               .arg(color, theme_border_color(services_.settings)));
 }
 
-void TextPropertiesPanel::show_values(const QString& text, const QString& family, int size, bool bold, bool italic,
-                                      bool background, const QString& background_color, bool border,
-                                      const QString& border_color) {
+void TextPropertiesPanel::show_values(const QString& text, const QString& family, int size, bool bold,
+                                      bool italic, bool background, const QString& background_color,
+                                      bool border, const QString& border_color) {
     const QSignalBlocker blocker(this);
     const QSignalBlocker b1(content_edit), b2(font_family_combo), b3(font_size_spin), b4(bold_check),
         b5(italic_check), b6(bg_check), b7(border_check);
@@ -166,7 +173,8 @@ void TextPropertiesPanel::update_display(const Record& record) {
                 record_int(record, "font_size", 32), record_bool(record, "is_bold", false),
                 record_bool(record, "is_italic", false), record_bool(record, "has_background", false),
                 record_text(record, "background_color", QStringLiteral("#FFFFFF")),
-                record_bool(record, "has_border", false), record_text(record, "border_color", QStringLiteral("#000000")));
+                record_bool(record, "has_border", false),
+                record_text(record, "border_color", QStringLiteral("#000000")));
     content_edit->setEnabled(true);
 }
 

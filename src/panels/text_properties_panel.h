@@ -64,7 +64,8 @@ private:
     void connect_fields();
     void show_swatch(QPushButton* swatch, const QString& color);
     void show_values(const QString& text, const QString& family, int size, bool bold, bool italic,
-                     bool background, const QString& background_color, bool border, const QString& border_color);
+                     bool background, const QString& background_color, bool border,
+                     const QString& border_color);
 
     PanelServices services_;
 };

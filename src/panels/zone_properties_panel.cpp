@@ -60,7 +60,8 @@ void ZonePropertiesPanel::build() {
     auto* appearance_layout = new QVBoxLayout(appearance);
     appearance_layout->setSpacing(6);
     appearance_layout->addWidget(make_panel_label(QStringLiteral("Apparence"), "panelSubtitle"));
-    appearance_layout->addWidget(make_panel_label(QStringLiteral("Couleur de remplissage"), "panelFieldLabel"));
+    appearance_layout->addWidget(
+        make_panel_label(QStringLiteral("Couleur de remplissage"), "panelFieldLabel"));
     color_button = new QPushButton(kColorText);
     color_button->setObjectName(QStringLiteral("color_button"));
     color_button->setAccessibleName(QStringLiteral("Choisir la couleur de la zone"));
@@ -74,7 +75,8 @@ void ZonePropertiesPanel::build() {
     opacity_slider->setRange(0, 255);
     opacity_slider->setValue(0);
     opacity_slider->setToolTip(QStringLiteral("Transparence du contour de la zone (0 = invisible)."));
-    opacity_slider->setAccessibleDescription(QStringLiteral("Transparence du contour de la zone (0 = invisible)."));
+    opacity_slider->setAccessibleDescription(
+        QStringLiteral("Transparence du contour de la zone (0 = invisible)."));
     opacity_slider->setAccessibleName(QStringLiteral("Opacité du contour de la zone"));
     opacity_label = make_panel_label(QStringLiteral("0 %"), "panelFieldLabel");
     opacity_label->setObjectName(QStringLiteral("opacity_value_label"));
@@ -97,9 +99,12 @@ void ZonePropertiesPanel::show_color(const QString& color) {
     color_button->setStyleSheet(QStringLiteral("background-color: %1;").arg(color));
 }
 
-void ZonePropertiesPanel::show_opacity_label(int value) { opacity_label->setText(opacity_percent_text(value)); }
+void ZonePropertiesPanel::show_opacity_label(int value) {
+    opacity_label->setText(opacity_percent_text(value));
+}
 
-void ZonePropertiesPanel::show_values(const QString& name, const QString& color, int opacity, bool show_name) {
+void ZonePropertiesPanel::show_values(const QString& name, const QString& color, int opacity,
+                                      bool show_name) {
     const QSignalBlocker blocker(this);
     const QSignalBlocker b1(name_edit), b2(opacity_slider), b3(showname_check);
     name_edit->setText(name);
@@ -110,7 +115,8 @@ void ZonePropertiesPanel::show_values(const QString& name, const QString& color,
 }
 
 void ZonePropertiesPanel::update_display(const Record& record) {
-    show_values(record_text(record, "name"), record_text(record, "color_hex", QLatin1String(DEFAULT_ZONE_COLOR)),
+    show_values(record_text(record, "name"),
+                record_text(record, "color_hex", QLatin1String(DEFAULT_ZONE_COLOR)),
                 record_int(record, "line_opacity", 200), record_bool(record, "show_name", true));
     name_edit->setEnabled(true);
 }

@@ -20,7 +20,8 @@ QSpinBox* make_spin(int minimum, int maximum, const QString& suffix, const char*
     return spin;
 }
 
-template <typename W> W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
+template <typename W>
+W* described(W* widget, const char* name, const QString& accessible, const QString& tooltip) {
     widget->setObjectName(QLatin1String(name));
     widget->setAccessibleName(accessible);
     widget->setToolTip(tooltip);
@@ -56,19 +57,22 @@ void ZPSOPropertiesPanel::build() {
     QFrame* second = make_section(this);
     auto* second_layout = new QVBoxLayout(second);
     QGridLayout* grid = make_field_grid();
-    box_size_spin = described(make_spin(10, 150, QStringLiteral(" px"), ""), "box_size_spin",
-                              QStringLiteral("Taille de la boîte ZPSO"), QStringLiteral("Taille de la boîte en pixels."));
+    box_size_spin =
+        described(make_spin(10, 150, QStringLiteral(" px"), ""), "box_size_spin",
+                  QStringLiteral("Taille de la boîte ZPSO"), QStringLiteral("Taille de la boîte en pixels."));
     add_field_below_label(grid, QStringLiteral("Taille"), box_size_spin);
-    angle_spin = described(make_spin(-360, 360, QStringLiteral(" °"), ""), "angle_spin",
-                           QStringLiteral("Rotation de la ZPSO"), QStringLiteral("Rotation de la ZPSO en degrés."));
+    angle_spin =
+        described(make_spin(-360, 360, QStringLiteral(" °"), ""), "angle_spin",
+                  QStringLiteral("Rotation de la ZPSO"), QStringLiteral("Rotation de la ZPSO en degrés."));
     add_field_below_label(grid, QStringLiteral("Angle"), angle_spin);
-    line_width_spin =
-        described(make_spin(1, 20, QStringLiteral(" px"), ""), "line_width_spin",
-                  QStringLiteral("Épaisseur de ligne ZPSO"), QStringLiteral("Épaisseur de la ligne de flèchage."));
+    line_width_spin = described(make_spin(1, 20, QStringLiteral(" px"), ""), "line_width_spin",
+                                QStringLiteral("Épaisseur de ligne ZPSO"),
+                                QStringLiteral("Épaisseur de la ligne de flèchage."));
     add_field_below_label(grid, QStringLiteral("Épaisseur Ligne"), line_width_spin);
     linestyle_combo = described(new QComboBox, "linestyle_combo", QStringLiteral("Style de ligne ZPSO"),
                                 QStringLiteral("Style de la ligne de flèchage."));
-    linestyle_combo->addItems({QStringLiteral("Plein"), QStringLiteral("Tirets"), QStringLiteral("Pointillés")});
+    linestyle_combo->addItems(
+        {QStringLiteral("Plein"), QStringLiteral("Tirets"), QStringLiteral("Pointillés")});
     add_field_below_label(grid, QStringLiteral("Style Ligne"), linestyle_combo);
     arrowhead_combo = described(new QComboBox, "arrowhead_combo", QStringLiteral("Style de flèche ZPSO"),
                                 QStringLiteral("Style de la flèche."));

@@ -49,8 +49,9 @@ QHash<QString, AnnotationItemProtocol*> index_scene(const QGraphicsScene* scene)
 
 } // namespace
 
-RecordPtr UpdatePropertiesCommand::current_record(const RecordPtr& held,
-                                                  const QHash<QString, AnnotationItemProtocol*>& shown) const {
+RecordPtr
+UpdatePropertiesCommand::current_record(const RecordPtr& held,
+                                        const QHash<QString, AnnotationItemProtocol*>& shown) const {
     if (AnnotationItemProtocol* item = shown.value(held->id())) {
         return item->model();
     }

@@ -31,7 +31,8 @@ public:
 
 private:
     // The record now shown for `held`: the model of the item found by its id, else `held` itself.
-    RecordPtr current_record(const RecordPtr& held, const QHash<QString, AnnotationItemProtocol*>& shown) const;
+    RecordPtr current_record(const RecordPtr& held,
+                             const QHash<QString, AnnotationItemProtocol*>& shown) const;
     void apply(const std::vector<Json>& props_list);
 
     AppContext& context_;
