@@ -12,6 +12,10 @@
 #include "base/scripted_user_dialogs.h"
 #include "base/user_dialogs.h"
 #include "bench/bench_data.h"
+#include "core/history_manager.h"
+#include "core/records/annotation_models.h"
+#include "panels/bulk_properties_panel.h"
+#include "panels/properties_manager.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 #include "core/interactive_graphics_view.h"
@@ -21,14 +25,18 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -435,6 +443,49 @@ void pan_relevio(benchmark::State& state) {
     navigator->viewport()->repaint();
     state.counters["navigator_redraw_ms"] = double(timer.nsecsElapsed()) / 1e6;
     main_window.hide();
+// One step of the bulk panel's line-width spin box over 500 selected probes: the command over
+// every probe, the redraw requests and the panel's refill after it.
+void panel_step_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    open_path_in_window.clear();
+    main_window.tab_bar->setCurrentIndex(1);
+    ProjectManager& project = *main_window.context->project_manager;
+    project.annotations.clear();
+    const int count = tiny ? 20 : 500;
+    for (int i = 0; i < count; ++i) {
+        const double x = 40.0 * (i % 25), y = 40.0 * (i / 25);
+        project.annotations.push_back(AnnotationModel::create({{"id", Record::new_id().toStdString()},
+                                                               {"number", std::to_string(i + 1)},
+                                                               {"start_pos", Json::array({x, y})},
+                                                               {"end_pos", Json::array({x + 20, y + 20})}}));
+    }
+    main_window.rebuild_scene_from_models();
+    QGraphicsScene& scene = *main_window.context->scene;
+    for (QGraphicsItem* item : scene.items()) {
+        if (item->flags() & QGraphicsItem::ItemIsSelectable) {
+            item->setSelected(true);
+        }
+    }
+    BulkPropertiesPanel& panel = *main_window.properties_manager->bulk_edit_panel;
+    if (main_window.properties_manager->current_panel() != &panel) {
+        state.SkipWithError("the bulk panel is not shown for the selection");
+        return;
+    }
+    panel.apply_linewidth_check->setChecked(true);
+    bool up = true;
+    for (auto _ : state) {
+        if (up) {
+            panel.linewidth_spin->stepUp();
+        } else {
+            panel.linewidth_spin->stepDown();
+        }
+        up = !up;
+    }
+    main_window.context->history_manager->clear();
+    scene.clearSelection();
+    project.annotations.clear();
+    project.work_is_saved = true;
+    main_window.rebuild_scene_from_models();
 }
 
 void startup(benchmark::State& state, const char* which) {
@@ -500,6 +551,7 @@ const std::vector<Case>& cases() {
         {"save", "Save the same project", Goal::Ratio, 1.2, ""},
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
         {"pan", "Pan step 6000x4000 + 1000, nav + map", Goal::Milliseconds, 16.0, ""},
+        {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
     };
@@ -626,6 +678,7 @@ void register_cases() {
     add("save/reference", save_reference, 5)->Iterations(tiny ? 1 : 3);
     add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
     add("pan/relevio", pan_relevio, 5)->Iterations(tiny ? 1 : 100);
+    add("panel_step/relevio", panel_step_relevio, 5)->Iterations(tiny ? 1 : 20);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);

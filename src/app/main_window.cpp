@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "panels/properties_manager.h"
 
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_tab.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     context->autosave_manager->start();
     QTimer::singleShot(0, this, [this] {
         context->settings_manager->scan_and_cache_fonts_if_needed();
+        annotator_tab_widget->update_font_list();
         try {
             update_welcome_message();
         } catch (const std::exception&) {
@@ -510,7 +512,7 @@ void MainWindow::set_group_actions_enabled(bool group, bool ungroup) {
 
 void MainWindow::refresh_annotator_panels() {
     if (annotator_tab_widget) {
-        Q_EMIT annotator_tab_widget->selection_or_tool_changed();
+        Q_EMIT annotator_tab_widget->properties_refresh_requested();
     }
 }
 
@@ -750,6 +752,20 @@ void MainWindow::on_tab_changed(int index) {
     if (index == ANNOTATOR_TAB_INDEX) {
         _update_mini_map();
         QTimer::singleShot(100, this, &MainWindow::_update_mini_map);
+    }
+    update_properties_panel();
+}
+
+void MainWindow::update_properties_panel() {
+    if (!properties_manager) {
+        return;
+    }
+    // The plan tab's selection and tools reach the dock once that tab has its own panels.
+    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        properties_manager->update_for_context(annotator_tab_widget->selection,
+                                               annotator_tab_widget->checked_tool_id());
+    } else {
+        properties_manager->update_for_context({}, QString());
     }
 }
 

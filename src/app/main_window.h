@@ -40,6 +40,7 @@ class NavigatorView;
 class StatusIndicatorsWidget;
 class StatusProgressWidget;
 class TabTransitionAnimation;
+class PropertiesManager;
 
 class MainWindow : public QMainWindow,
                    public ToolOwner,
@@ -80,6 +81,7 @@ public:
     // The slide between the two pages of the view stack, made at the first tab change.
     TabTransitionAnimation* tab_animator = nullptr;
     int previous_tab_index = -1;
+    PropertiesManager* properties_manager = nullptr;
 
     // Menus and actions.
     OrderedActionMap actions;
@@ -181,6 +183,8 @@ public:
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void on_tab_changed(int index);
+    // The properties dock follows the current tab's selection and tool.
+    void update_properties_panel();
     // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
     // menus leave the menu bar and their actions stop answering keys.
     void show_menus_of_tab(int index);

@@ -3,10 +3,10 @@
 #include "annotator/annotator_tab.h"
 #include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/interactive_graphics_view.h"
 #include "panels/image_adjustment_panel.h"
 #include "panels/layer_manager_widget.h"
@@ -14,6 +14,7 @@
 #include "ui/navigator_view.h"
 #include "ui/status_indicators_widget.h"
 #include "ui/status_progress_widget.h"
+#include "panels/properties_manager.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -103,6 +104,7 @@ void UIBuilder::build_docks() {
     w.properties_dock = new PropertiesDockWidget(QStringLiteral("Propriétés"), &w);
     w.properties_dock->setMinimumWidth(190);
     w.addDockWidget(Qt::RightDockWidgetArea, w.properties_dock);
+    build_properties_manager();
 
     w.adjustment_dock = new QDockWidget(QStringLiteral("Ajustement de l'Image"), &w);
     w.adjustment_dock->setObjectName(QStringLiteral("AdjustmentDock"));
@@ -126,6 +128,19 @@ void UIBuilder::build_docks() {
     w.tools_dock->raise();
 
     w.last_stored_properties_width = preferred_properties_width();
+}
+
+void UIBuilder::build_properties_manager() {
+    MainWindow& w = *window_;
+    PanelServices services;
+    services.settings = w.context->settings_manager.get();
+    services.annotator_tab = w.annotator_tab_widget;
+    services.dialog_parent = &w;
+    services.dock = w.properties_dock;
+    w.properties_manager = new PropertiesManager(services, &w);
+    w.properties_dock->set_content_widget(w.properties_manager);
+    QObject::connect(w.annotator_tab_widget, &AnnotatorTab::selection_or_tool_changed, &w,
+                     &MainWindow::update_properties_panel);
 }
 
 void UIBuilder::apply_initial_dock_sizes(bool layout_restored) {

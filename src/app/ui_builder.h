@@ -30,6 +30,7 @@ private:
     void build_central_area();
     void build_panels();
     void build_docks();
+    void build_properties_manager();
 
     MainWindow* window_;
     bool layout_restored_ = false;
