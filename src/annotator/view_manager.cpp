@@ -1,10 +1,11 @@
 #include "annotator/view_manager.h"
 
-#include "app/app_context.h"
-#include "base/logger.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "app/app_context.h"
 #include "app/main_window.h"
+#include "base/logger.h"
 #include "core/interactive_graphics_view.h"
+#include "core/picture_reading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,10 +48,10 @@ void ViewManager::display_background_image(const ImageSource& source) {
             if (path == project.current_image_path) {
                 pixmap = QPixmap::fromImage(project.get_source_image());
             } else {
-                QImageReader reader(path);
                 QImage decoded;
-                if (!reader.read(&decoded) && QFileInfo::exists(path)) {
-                    throw std::runtime_error(reader.errorString().toStdString());
+                QString reason;
+                if (!read_picture(path, decoded, reason) && QFileInfo::exists(path)) {
+                    throw std::runtime_error(reason.toStdString());
                 }
                 pixmap = QPixmap::fromImage(decoded);
             }
