@@ -219,7 +219,8 @@ private Q_SLOTS:
 
     void tools_resolve_the_annotator_services_lazily() {
         BaseTool* tool = manager->tool(QStringLiteral("tool_prelevement"));
-        QCOMPARE(tool->main_window(), window.get());
+        QCOMPARE(annotator_context(*tool), static_cast<AnnotatorContext*>(window->context));
+        QCOMPARE(tool->dialog_parent(), static_cast<QWidget*>(window.get()));
         QCOMPARE(tool->scene(), scene);
         QCOMPARE(tool->view(), static_cast<QGraphicsView*>(window->canvas_view));
         QCOMPARE(tool->project_manager(), project);

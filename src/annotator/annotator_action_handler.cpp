@@ -1,9 +1,8 @@
 #include "annotator/annotator_action_handler.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/annotator_tab.h"
 #include "annotator/probe_results_service.h"
-#include "app/app_context.h"
-#include "app/main_window.h"
 #include "base/user_dialogs.h"
 #include "core/transforms/transform_service.h"
 
@@ -14,24 +13,25 @@ void AnnotatorActionHandler::rotate_project(double angle) { context_.transform_s
 void AnnotatorActionHandler::flip_project(const QString& mode) { context_.transform_service->flip(mode); }
 
 void AnnotatorActionHandler::show_print_preview_dialog() {
-    user_dialogs().show_message(UserDialogs::MessageKind::Information, context_.main_win,
-                                QStringLiteral("Fonction indisponible"),
-                                QStringLiteral("L'impression est temporairement désactivée le temps de corriger les "
-                                               "problèmes rencontrés."));
+    user_dialogs().show_message(
+        UserDialogs::MessageKind::Information, (context_.host ? context_.host->host_widget() : nullptr),
+        QStringLiteral("Fonction indisponible"),
+        QStringLiteral("L'impression est temporairement désactivée le temps de corriger les "
+                       "problèmes rencontrés."));
 }
 
 bool AnnotatorActionHandler::update_amiante_results() {
     ProbeResultsServices services;
     services.context = &context_;
-    services.parent = context_.main_win;
+    services.parent = (context_.host ? context_.host->host_widget() : nullptr);
     services.project = context_.project_manager.get();
     services.layers = context_.layer_service.get();
     services.history = context_.history_service.get();
     services.scene = context_.scene;
-    MainWindow* window = context_.main_win;
-    services.refresh_panels = [window] {
-        if (window && window->annotator_tab_widget) {
-            Q_EMIT window->annotator_tab_widget->selection_or_tool_changed();
+    AnnotatorHost* host = context_.host;
+    services.refresh_panels = [host] {
+        if (host) {
+            host->refresh_annotator_panels();
         }
     };
     return ProbeResultsService(std::move(services)).update_amiante_results();

@@ -4,12 +4,12 @@
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Routes the annotator's menu actions to the services that do the work.
 class AnnotatorActionHandler {
 public:
-    explicit AnnotatorActionHandler(AppContext& context) : context_(context) {}
+    explicit AnnotatorActionHandler(AnnotatorContext& context) : context_(context) {}
 
     void rotate_project(double angle);
     void flip_project(const QString& mode);
@@ -18,7 +18,7 @@ public:
     bool update_amiante_results();
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
 };
 
 } // namespace relevio

@@ -1,15 +1,14 @@
 #include "annotator/annotator_tab.h"
 
-#include "annotator/items/annotation_item_factory.h"
+#include "annotator/annotator_context.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab_event_handler.h"
-#include "base/widgets/collapsible_section.h"
+#include "annotator/items/annotation_item_factory.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/action_table.h"
-#include "app/app_context.h"
 #include "base/app_settings_manager.h"
-#include "app/main_window.h"
 #include "base/theme.h"
+#include "base/widgets/collapsible_section.h"
 #include "core/history_service.h"
 #include "core/panel_contract.h"
 
@@ -27,8 +26,8 @@ const char* const kSectionsKey = "ui.annotator_sections_state";
 const char* const kEditToolId = "tool_edit";
 } // namespace
 
-AnnotatorTab::AnnotatorTab(AppContext* app_context, ToolManager* manager, AnnotatorStyles* tab_styles)
-    : QObject(app_context), context(app_context), main_window(app_context->main_win),
+AnnotatorTab::AnnotatorTab(AnnotatorContext* app_context, ToolManager* manager, AnnotatorStyles* tab_styles)
+    : QObject(app_context), context(app_context), host(app_context->host),
       history(app_context->history_service.get()), tool_manager(manager), styles(tab_styles),
       event_handler_(std::make_unique<AnnotatorTabEventHandler>(this)) {
     const Json stored = context->settings_manager->get(QLatin1String(kSectionsKey), Json::object());
@@ -117,7 +116,7 @@ void AnnotatorTab::update_tool_icons() {
         if (!button) {
             continue;
         }
-        const QString path = main_window->get_icon_path(QLatin1String(entry.icon_name));
+        const QString path = host->get_icon_path(QLatin1String(entry.icon_name));
         if (!QFileInfo::exists(path)) {
             button->setIcon(QIcon());
             continue;

@@ -18,11 +18,11 @@ class QWidget;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 class AnnotatorStyles;
 class AnnotatorTabEventHandler;
 class HistoryService;
-class MainWindow;
+class AnnotatorHost;
 class PanelContract;
 class ToolManager;
 
@@ -32,11 +32,11 @@ class ToolManager;
 class AnnotatorTab : public QObject {
     Q_OBJECT
 public:
-    AnnotatorTab(AppContext* context, ToolManager* tool_manager, AnnotatorStyles* styles);
+    AnnotatorTab(AnnotatorContext* context, ToolManager* tool_manager, AnnotatorStyles* styles);
     ~AnnotatorTab() override;
 
-    AppContext* context;
-    MainWindow* main_window;
+    AnnotatorContext* context;
+    AnnotatorHost* host;
     QList<QGraphicsItem*> selection;
     HistoryService* history;
     ToolManager* tool_manager;

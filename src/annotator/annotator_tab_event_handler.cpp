@@ -1,24 +1,23 @@
 #include "annotator/annotator_tab_event_handler.h"
 
-#include "annotator/items/annotation_item_protocol.h"
-#include "core/records/annotation_models.h"
+#include "annotator/annotator_context.h"
 #include "annotator/annotator_styles.h"
+#include "annotator/annotator_tab.h"
 #include "annotator/commands/annotator_record_canvas.h"
 #include "annotator/commands/annotator_scene_sync.h"
-#include "annotator/annotator_tab.h"
 #include "annotator/commands/delete_items_command.h"
 #include "annotator/commands/group_command.h"
+#include "annotator/commands/ungroup_command.h"
+#include "annotator/commands/update_properties_command.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/items/group_item.h"
 #include "annotator/items/logo_item.h"
 #include "annotator/tools/logo_image_loader.h"
-#include "annotator/commands/ungroup_command.h"
-#include "annotator/commands/update_properties_command.h"
-#include "app/app_context.h"
-#include "app/main_window.h"
 #include "base/user_dialogs.h"
 #include "core/history_service.h"
-#include "core/scale_command.h"
 #include "core/panel_contract.h"
+#include "core/records/annotation_models.h"
+#include "core/scale_command.h"
 
 #include <QAction>
 #include <QDir>
@@ -83,16 +82,12 @@ void AnnotatorTabEventHandler::on_selection_changed(const QList<QGraphicsItem*>&
         return;
     }
     tab_->selection = selection;
-    MainWindow* window = tab_->main_window;
+    AnnotatorHost* host = tab_->host;
     const QList<QGraphicsItem*> roots = selection_roots(selection);
-    if (window->group_action) {
-        window->group_action->setEnabled(roots.size() > 1);
-    }
-    if (window->ungroup_action) {
-        window->ungroup_action->setEnabled(roots.size() == 1 && dynamic_cast<GroupItem*>(roots.first()));
-    }
+    host->set_group_actions_enabled(roots.size() > 1,
+                                    roots.size() == 1 && dynamic_cast<GroupItem*>(roots.first()));
     Q_EMIT tab_->selection_or_tool_changed();
-    window->update_undo_redo_actions();
+    host->update_undo_redo_actions();
 }
 
 void AnnotatorTabEventHandler::on_property_changed() {
@@ -194,7 +189,7 @@ void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {
         if (predefined) {
             return *predefined;
         }
-        return user_dialogs().get_color(QColor(current), tab_->main_window, QString());
+        return user_dialogs().get_color(QColor(current), tab_->host->host_widget(), QString());
     };
     if (selection.isEmpty()) {
         Json* style = style_for_panel(panel);
@@ -248,7 +243,7 @@ void AnnotatorTabEventHandler::change_text_extra_color(const QString& name) {
     }
     const std::string field = (name + QStringLiteral("_color")).toStdString();
     const QString current = record->has_field(field) ? record->text(field) : QStringLiteral("#FFFFFF");
-    const QColor color = user_dialogs().get_color(QColor(current), tab_->main_window,
+    const QColor color = user_dialogs().get_color(QColor(current), tab_->host->host_widget(),
                                                   QStringLiteral("Choisir la couleur de %1").arg(name));
     if (!color.isValid() || color_text(color) == current.toLower()) {
         return;
@@ -293,15 +288,17 @@ void AnnotatorTabEventHandler::on_replace_logo_image() {
     if (selection.isEmpty() || !dynamic_cast<LogoItem*>(selection.first())) {
         return;
     }
-    const QString path = user_dialogs().get_open_file_name(tab_->main_window, QStringLiteral("Choisir un nouveau logo"),
-                                                           QDir::currentPath(), QStringLiteral("Images (*.png)"));
+    const QString path = user_dialogs().get_open_file_name(
+        tab_->host->host_widget(), QStringLiteral("Choisir un nouveau logo"), QDir::currentPath(),
+        QStringLiteral("Images (*.png)"));
     if (path.isEmpty()) {
         return;
     }
     const std::variant<QString, LogoLoadError> loaded = load_logo_image_b64(path);
     if (const LogoLoadError* error = std::get_if<LogoLoadError>(&loaded)) {
-        user_dialogs().show_message(UserDialogs::MessageKind::Critical, tab_->main_window, QStringLiteral("Erreur"),
-                                    QStringLiteral("Impossible de charger le nouveau logo.\n%1").arg(error->message));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, tab_->host->host_widget(), QStringLiteral("Erreur"),
+            QStringLiteral("Impossible de charger le nouveau logo.\n%1").arg(error->message));
         return;
     }
     Json change = Json::object();

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 class HistoryService;
 class LayerService;
 class ProjectManager;
@@ -24,7 +24,7 @@ inline constexpr const char* RESULT_NEGATIVE_COLOR = "#22c55e";
 
 // What the results command works with; any missing piece makes it do nothing.
 struct ProbeResultsServices {
-    AppContext* context = nullptr;
+    AnnotatorContext* context = nullptr;
     QWidget* parent = nullptr;
     ProjectManager* project = nullptr;
     LayerService* layers = nullptr;

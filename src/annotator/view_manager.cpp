@@ -1,8 +1,7 @@
 #include "annotator/view_manager.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
-#include "app/app_context.h"
-#include "app/main_window.h"
 #include "base/logger.h"
 #include "core/interactive_graphics_view.h"
 #include "core/picture_reading.h"
@@ -17,8 +16,8 @@
 
 namespace relevio {
 
-ViewManager::ViewManager(AppContext* context, MainWindow* main_window)
-    : QObject(context), context_(context), main_window_(main_window) {}
+ViewManager::ViewManager(AnnotatorContext* context, AnnotatorHost* host)
+    : QObject(context), context_(context), host_(host) {}
 
 QGraphicsPixmapItem* ViewManager::background_item() const {
     return static_cast<QGraphicsPixmapItem*>(context_->background_image_item);
@@ -34,7 +33,7 @@ void ViewManager::display_background_image(const ImageSource& source) {
     if (std::holds_alternative<std::monostate>(source)) {
         const QRectF bounds = scene->itemsBoundingRect();
         scene->setSceneRect(scene->items().isEmpty() ? QRectF(0, 0, 1000, 1000) : bounds);
-        main_window_->set_adjustment_panel_enabled(false);
+        host_->set_adjustment_panel_enabled(false);
         return;
     }
     QPixmap pixmap;
@@ -69,17 +68,17 @@ void ViewManager::display_background_image(const ImageSource& source) {
     item->setZValue(-100);
     scene->addItem(item);
     context_->background_image_item = item;
-    main_window_->update_welcome_message();
+    host_->update_welcome_message();
     scene->setSceneRect(item->boundingRect());
-    if (main_window_->canvas_view) {
-        main_window_->canvas_view->fit_to_rect(item->boundingRect());
+    if (InteractiveGraphicsView* canvas = host_->host_canvas_view()) {
+        canvas->fit_to_rect(item->boundingRect());
     }
     on_image_adjustment_changed(false);
-    main_window_->set_adjustment_panel_enabled(true);
+    host_->set_adjustment_panel_enabled(true);
     if (const QString* path = std::get_if<QString>(&source)) {
-        main_window_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
+        host_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
     }
-    main_window_->update_welcome_message();
+    host_->update_welcome_message();
 }
 
 void ViewManager::on_image_adjustment_changed(bool user_change) {
@@ -87,7 +86,7 @@ void ViewManager::on_image_adjustment_changed(bool user_change) {
     if (!context_->background_image_item || !project.has_background()) {
         return;
     }
-    const ImageAdjustments adjustments = main_window_->image_adjustments();
+    const ImageAdjustments adjustments = host_->image_adjustments();
     const QImage source = project.get_source_image();
     if (source.isNull()) {
         return;
@@ -134,7 +133,7 @@ void ViewManager::rebuild_scene_from_models() {
     }
     update_scene_visibility();
     grow_scene_rect_to_items();
-    main_window_->update_welcome_message();
+    host_->update_welcome_message();
 }
 
 void ViewManager::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
@@ -156,7 +155,7 @@ void ViewManager::load_new_image_into_project(const QImage& image, const RecordL
     project.current_image_path.clear();
     rebuild_scene_from_models();
     context_->mark_as_unsaved();
-    main_window_->update_welcome_message();
+    host_->update_welcome_message();
 }
 
 void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {

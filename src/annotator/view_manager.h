@@ -11,15 +11,15 @@ class QGraphicsPixmapItem;
 
 namespace relevio {
 
-class AppContext;
-class MainWindow;
+class AnnotatorContext;
+class AnnotatorHost;
 
 // Owns the contents of the annotator scene: the adjusted background, the items rebuilt from the
 // records, the plan overlay and layer visibility.
 class ViewManager : public QObject {
     Q_OBJECT
 public:
-    ViewManager(AppContext* context, MainWindow* main_window);
+    ViewManager(AnnotatorContext* context, AnnotatorHost* host);
 
     void display_background_image(const ImageSource& source);
     // user_change: the adjustment came from the user and marks the project modified.
@@ -36,8 +36,8 @@ private:
     void grow_scene_rect_to_items();
     QGraphicsPixmapItem* background_item() const;
 
-    AppContext* context_;
-    MainWindow* main_window_;
+    AnnotatorContext* context_;
+    AnnotatorHost* host_;
     ImageAdjuster adjuster_;
 };
 

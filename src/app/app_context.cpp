@@ -26,13 +26,15 @@
 
 namespace relevio {
 
-AppContext::AppContext(MainWindow* main_window)
-    : QObject(main_window), main_win(main_window), settings_manager(std::make_unique<AppSettingsManager>()),
-      project_manager(std::make_unique<ProjectManager>(main_window)),
-      layer_service(std::make_unique<LayerService>(*project_manager)), scene(new QGraphicsScene(main_window)),
-      annotator_styles(std::make_unique<AnnotatorStyles>()),
-      tool_manager(std::make_unique<ToolManager>(main_window, *annotator_styles)),
-      autosave_manager(new AutosaveManager(project_manager.get(), this, main_window)) {
+AppContext::AppContext(MainWindow* main_window) : AnnotatorContext(main_window), main_win(main_window) {
+    host = main_window;
+    settings_manager = std::make_unique<AppSettingsManager>();
+    project_manager = std::make_unique<ProjectManager>(main_window);
+    layer_service = std::make_unique<LayerService>(*project_manager);
+    scene = new QGraphicsScene(main_window);
+    annotator_styles = std::make_unique<AnnotatorStyles>();
+    tool_manager = std::make_unique<ToolManager>(main_window, *annotator_styles);
+    autosave_manager = new AutosaveManager(project_manager.get(), this, main_window);
     tool_manager->register_tool(QStringLiteral("tool_edit"), std::make_unique<EditTool>(main_window));
     tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;
@@ -128,9 +130,7 @@ void AppContext::rename_probe(AnnotationItem& item) {
     change["number"] = number.toStdString();
     history_service->execute(std::make_unique<UpdatePropertiesCommand>(
         *this, std::vector<QGraphicsItem*>{&item}, std::vector<Json>{change}));
-    if (main_win->annotator_tab_widget) {
-        Q_EMIT main_win->annotator_tab_widget->selection_or_tool_changed();
-    }
+    main_win->refresh_annotator_panels();
 }
 
 } // namespace relevio

@@ -1,24 +1,25 @@
 #include "app/main_window.h"
 
+#include "annotator/annotator_tab.h"
+#include "annotator/commands/update_properties_command.h"
+#include "annotator/tools/tool_manager.h"
+#include "annotator/view_manager.h"
+#include "app/app_context.h"
+#include "app/ui_builder.h"
 #include "base/action_table.h"
 #include "base/app_constants.h"
-#include "app/app_context.h"
 #include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "base/logger.h"
-#include "base/user_dialogs.h"
 #include "base/resources.h"
 #include "base/theme.h"
-#include "annotator/annotator_tab.h"
-#include "annotator/tools/tool_manager.h"
-#include "annotator/commands/update_properties_command.h"
-#include "app/ui_builder.h"
+#include "base/user_dialogs.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/base_tool.h"
+#include "core/history_manager.h"
 #include "core/history_service.h"
-#include "annotator/view_manager.h"
-#include "project/autosave_manager.h"
 #include "core/interactive_graphics_view.h"
 #include "core/unified_undo.h"
+#include "project/autosave_manager.h"
 #include "project/project_manager.h"
 
 #include <QAction>
@@ -256,6 +257,65 @@ void MainWindow::on_image_adjustment_changed() {
 }
 
 MainWindow::~MainWindow() = default;
+
+ToolOwnerContext* MainWindow::owner_context() const {
+    return context;
+}
+
+void MainWindow::commit_pending_edits() {
+    if (context) {
+        context->commit_pending_edits();
+    }
+}
+
+void MainWindow::clear_history() {
+    if (context && context->history_manager) {
+        context->history_manager->clear();
+    }
+}
+
+void MainWindow::mark_as_unsaved() {
+    if (context) {
+        context->mark_as_unsaved();
+    }
+}
+
+void MainWindow::mark_autosave_clean() {
+    if (context && context->autosave_manager) {
+        context->autosave_manager->mark_clean();
+    }
+}
+
+AppSettingsManager* MainWindow::settings() {
+    return context ? context->settings_manager.get() : nullptr;
+}
+
+QGraphicsScene* MainWindow::host_scene() const {
+    return context ? context->scene : nullptr;
+}
+
+QGraphicsItem* MainWindow::host_background_item() const {
+    return context ? context->background_image_item : nullptr;
+}
+
+QGraphicsItem* MainWindow::host_plan_overlay_item() const {
+    return context ? context->plan_overlay_item : nullptr;
+}
+
+void MainWindow::set_group_actions_enabled(bool group, bool ungroup) {
+    if (group_action) {
+        group_action->setEnabled(group);
+    }
+    if (ungroup_action) {
+        ungroup_action->setEnabled(ungroup);
+    }
+}
+
+void MainWindow::refresh_annotator_panels() {
+    if (annotator_tab_widget) {
+        Q_EMIT annotator_tab_widget->selection_or_tool_changed();
+    }
+}
 
 QGraphicsScene* MainWindow::owner_scene() const {
     return context ? context->scene : nullptr;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "annotator/annotator_context.h"
 #include "app/ordered_action_map.h"
 #include "core/records/record.h"
+#include "core/tool_owner.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
-#include "core/tool_owner.h"
 
 #include <QMainWindow>
 #include <QVariantMap>
@@ -31,7 +32,7 @@ class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
 
-class MainWindow : public QMainWindow, public ToolOwner {
+class MainWindow : public QMainWindow, public ToolOwner, public AnnotatorHost {
     Q_OBJECT
 public:
     // A headless window is never shown: no recovery question, no autosave, no progress dialogs.
@@ -84,20 +85,20 @@ public:
     // The width last written to the settings; changes under 4 px are not stored.
     int last_stored_properties_width = -1;
 
-    bool is_headless() const { return headless_; }
+    bool is_headless() const override { return headless_; }
 
     // Opens a project given by path (command line, file association).
     bool open_project_path(const QString& path);
 
-    ImageAdjustments image_adjustments() const;
-    void set_image_adjustments(const ImageAdjustments& adjustments);
-    void set_adjustment_panel_enabled(bool enabled);
-    void show_status_message(const QString& text, int timeout_ms = 0);
+    ImageAdjustments image_adjustments() const override;
+    void set_image_adjustments(const ImageAdjustments& adjustments) override;
+    void set_adjustment_panel_enabled(bool enabled) override;
+    void show_status_message(const QString& text, int timeout_ms = 0) override;
 
     // Forwarded to the view manager.
-    void update_scene_visibility();
-    void rebuild_scene_from_models();
-    void update_welcome_message();
+    void update_scene_visibility() override;
+    void rebuild_scene_from_models() override;
+    void update_welcome_message() override;
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     // An image dropped on the canvas becomes the background and removes every annotation, which
     // cannot be undone: with annotations present the user is asked first ("Non" by default).
@@ -107,16 +108,16 @@ public:
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
 
-    void update_window_title();
+    void update_window_title() override;
 
     // One undo and one redo for both tabs (the plan tab's history plugs in with the plan tab).
     HistoryManager* get_active_history_manager() const;
     void unified_undo();
     void unified_redo();
     void update_unified_undo_redo_actions();
-    void update_undo_redo_actions();
+    void update_undo_redo_actions() override;
 
-    QString get_icon_path(const QString& name) const;
+    QString get_icon_path(const QString& name) const override;
     void apply_theme();
     // Shortcuts of the action map from the settings, the table's default for a missing id.
     void apply_shortcuts();
@@ -134,8 +135,7 @@ public:
     void on_properties_dock_width_changed(int width);
 
     // What the annotator's tools reach through their owner.
-    MainWindow* owner_main_window() const override { return const_cast<MainWindow*>(this); }
-    AppContext* owner_context() const override { return context; }
+    ToolOwnerContext* owner_context() const override;
     QGraphicsScene* owner_scene() const override;
     QGraphicsView* owner_view() const override;
     ProjectManager* owner_project_manager() const override;
@@ -143,6 +143,20 @@ public:
     HistoryManager* owner_history_manager() const override;
     QWidget* owner_widget() const override { return const_cast<MainWindow*>(this); }
     void show_owner_status(const QString& text) override;
+
+    // What the project and the annotator reach of the window and of the services above them.
+    QWidget* host_widget() override { return this; }
+    void commit_pending_edits() override;
+    void clear_history() override;
+    void mark_as_unsaved() override;
+    void mark_autosave_clean() override;
+    AppSettingsManager* settings() override;
+    QGraphicsScene* host_scene() const override;
+    QGraphicsItem* host_background_item() const override;
+    QGraphicsItem* host_plan_overlay_item() const override;
+    InteractiveGraphicsView* host_canvas_view() const override { return canvas_view; }
+    void set_group_actions_enabled(bool group, bool ungroup) override;
+    void refresh_annotator_panels() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,14 +13,7 @@ namespace relevio {
 BaseTool::BaseTool(ToolOwner* owner, std::optional<ToolServices> services)
     : owner_(owner), services_(services.value_or(ToolServices())) {}
 
-MainWindow* BaseTool::main_window() const {
-    if (services_.main_window) {
-        return services_.main_window;
-    }
-    return owner_ ? owner_->owner_main_window() : nullptr;
-}
-
-AppContext* BaseTool::context() const {
+ToolOwnerContext* BaseTool::context() const {
     return owner_ ? owner_->owner_context() : nullptr;
 }
 

@@ -13,9 +13,9 @@ class QWidget;
 
 namespace relevio {
 
-class AppContext;
 class Command;
 class ToolOwner;
+class ToolOwnerContext;
 
 // Common base of every tool of both tabs. Every operation is optional: the defaults do nothing, so a
 // tool overrides only what it reacts to. Mouse events carry viewport positions; a tool maps them to
@@ -52,14 +52,13 @@ public:
 
     // Resolved references; each may be null when nothing provides it.
     const ToolServices& services() const { return services_; }
-    MainWindow* main_window() const;
     QGraphicsScene* scene() const;
     QGraphicsView* view() const;
     ProjectManager* project_manager() const;
     HistoryService* history_service() const;
     HistoryManager* history_manager() const;
-    // The owner's application context, for the code above the tools that knows it.
-    AppContext* context() const;
+    // The owner's own services, for the tools of that owner's tab, which know their type.
+    ToolOwnerContext* context() const;
     // The parent of the dialogs the tool opens: the owner's widget, else the main window.
     QWidget* dialog_parent() const;
 

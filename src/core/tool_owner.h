@@ -7,11 +7,20 @@ class QWidget;
 
 namespace relevio {
 
-class AppContext;
 class HistoryManager;
 class HistoryService;
-class MainWindow;
 class ProjectManager;
+
+// Whatever a tab hands its own tools beyond the common services below; each tab derives its own.
+class ToolOwnerContext {
+public:
+    virtual ~ToolOwnerContext() = default;
+
+protected:
+    ToolOwnerContext() = default;
+    ToolOwnerContext(const ToolOwnerContext&) = default;
+    ToolOwnerContext& operator=(const ToolOwnerContext&) = default;
+};
 
 // What the owner of a set of tools offers them: the main window for the annotator's tools, the
 // plan drawer tab for its own. Tools ask at every use, because the annotator's tools are created
@@ -21,9 +30,9 @@ class ToolOwner {
 public:
     virtual ~ToolOwner() = default;
 
-    // Handed on to the code above the tools, which knows these types; a tool never reaches into them.
-    virtual MainWindow* owner_main_window() const { return nullptr; }
-    virtual AppContext* owner_context() const { return nullptr; }
+    // The services of the tab above the tools (the annotator's context, say), for the tools of that
+    // tab, which know its concrete type; the tool framework never reaches into it.
+    virtual ToolOwnerContext* owner_context() const { return nullptr; }
 
     virtual QGraphicsScene* owner_scene() const { return nullptr; }
     virtual QGraphicsView* owner_view() const { return nullptr; }

@@ -7,13 +7,11 @@ namespace relevio {
 
 class HistoryManager;
 class HistoryService;
-class MainWindow;
 class ProjectManager;
 
 // The references a tool works with, so that a tool need not know which tab owns it. Any of them
 // may be absent; the tool then resolves it from its owner (see BaseTool).
 struct ToolServices {
-    MainWindow* main_window = nullptr;
     QGraphicsScene* scene = nullptr;
     QGraphicsView* view = nullptr;
     HistoryManager* history_manager = nullptr;

@@ -1,7 +1,7 @@
 #include "project/project_manager.h"
 
-#include "app/app_context.h"
-#include "app/main_window.h"
+#include "project/project_host.h"
+
 #include "base/logger.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
@@ -90,10 +90,10 @@ private:
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
 public:
-    explicit SaveProgress(MainWindow* window) {
-        if (window && !window->is_headless()) {
-            dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(), 0, 100,
-                                                        window);
+    explicit SaveProgress(ProjectHost* host) {
+        if (host && !host->is_headless()) {
+            dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(),
+                                                        0, 100, host->host_widget());
             dialog_->setWindowModality(Qt::WindowModal);
             dialog_->setCancelButton(nullptr);
             dialog_->setMinimumDuration(0);
@@ -123,8 +123,7 @@ QString ProjectManager::data_folder() {
     return QDir(base).filePath(QStringLiteral("Relevio_V2"));
 }
 
-ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
-    : QObject(parent), main_window_(main_window) {
+ProjectManager::ProjectManager(ProjectHost* host, QObject* parent) : QObject(parent), host_(host) {
     app_data_dir = data_folder();
     QDir().mkpath(app_data_dir);
     // Every running instance unpacks into a folder of its own: emptying a shared one at start
@@ -136,7 +135,7 @@ ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
     SessionTempFolder::remove_stale_folders(system_sessions);
     // A headless run, or one that cannot write in the data folder, works in the system's
     // temporary folder.
-    if (!main_window || !main_window->is_headless()) {
+    if (!host || !host->is_headless()) {
         session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
     }
     if (!session_temp_dir_ || session_temp_dir_->path().isEmpty()) {
@@ -152,9 +151,13 @@ ProjectManager::ProjectManager(MainWindow* main_window, QObject* parent)
 
 ProjectManager::~ProjectManager() = default;
 
+QWidget* ProjectManager::dialog_parent() const {
+    return host_ ? host_->host_widget() : nullptr;
+}
+
 void ProjectManager::show_status(const QString& text, int timeout_ms) {
-    if (main_window_) {
-        main_window_->show_status_message(text, timeout_ms);
+    if (host_) {
+        host_->show_status_message(text, timeout_ms);
     }
 }
 
@@ -162,9 +165,11 @@ void ProjectManager::show_status(const QString& text, int timeout_ms) {
 
 QString ProjectManager::_prompt_save_changes() {
     const int choice = user_dialogs().ask_choice(
-        UserDialogs::MessageKind::Question, main_window_, QStringLiteral("Modifications non enregistrées"),
+        UserDialogs::MessageKind::Question, dialog_parent(), QStringLiteral("Modifications non enregistrées"),
         QStringLiteral("Voulez-vous enregistrer vos modifications ?"),
-        {QStringLiteral("Sauvegarder"), QStringLiteral("Quitter sans sauvegarder"), QStringLiteral("Annuler")}, 0, 2,
+        {QStringLiteral("Sauvegarder"), QStringLiteral("Quitter sans sauvegarder"),
+         QStringLiteral("Annuler")},
+        0, 2,
         {UserDialogs::ButtonRole::Accept, UserDialogs::ButtonRole::Reject, UserDialogs::ButtonRole::Cancel});
     switch (choice) {
     case 0:
@@ -190,8 +195,8 @@ bool ProjectManager::confirm_replace_project() {
 }
 
 void ProjectManager::commit_pending_edits() {
-    if (main_window_ && main_window_->context) {
-        main_window_->context->commit_pending_edits();
+    if (host_) {
+        host_->commit_pending_edits();
     }
 }
 
@@ -201,20 +206,20 @@ void ProjectManager::reset_project_data() {
     layers = Json::array();
     source_image = QImage();
     skipped_records = 0;
-    main_window_->context->history_manager->clear();
+    host_->clear_history();
 }
 
 void ProjectManager::mark_loaded_project_saved() {
     LayerService::ensure_default_layer(layers);
-    main_window_->update_scene_visibility();
-    main_window_->context->autosave_manager->mark_clean();
+    host_->update_scene_visibility();
+    host_->mark_autosave_clean();
     work_is_saved = true;
-    main_window_->update_window_title();
-    main_window_->update_welcome_message();
+    host_->update_window_title();
+    host_->update_welcome_message();
 }
 
 void ProjectManager::refuse_picture(const QString& path, const QString& reason) {
-    user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_,
+    user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
                                 QStringLiteral("Image invalide"),
                                 QStringLiteral("Le fichier « %1 » n'est pas une image lisible.\nErreur : %2")
                                     .arg(QFileInfo(path).fileName(), reason));
@@ -224,8 +229,8 @@ bool ProjectManager::new_project() {
     if (!confirm_replace_project()) {
         return false;
     }
-    const QString image = user_dialogs().get_open_file_name(main_window_, QStringLiteral("Choisir une image de fond"),
-                                                            QString(), kImageFilter);
+    const QString image = user_dialogs().get_open_file_name(
+        dialog_parent(), QStringLiteral("Choisir une image de fond"), QString(), kImageFilter);
     if (image.isEmpty()) {
         return false;
     }
@@ -240,8 +245,8 @@ bool ProjectManager::new_project() {
     reset_project_data();
     current_image_path = image;
     keep_checked_picture(image, std::move(decoded));
-    main_window_->set_image_adjustments(ImageAdjustments());
-    main_window_->rebuild_scene_from_models();
+    host_->set_image_adjustments(ImageAdjustments());
+    host_->rebuild_scene_from_models();
     checked_picture_ = QImage();
     mark_loaded_project_saved();
     return true;
@@ -254,8 +259,8 @@ bool ProjectManager::new_blank_project() {
     current_project_path.clear();
     current_image_path.clear();
     reset_project_data();
-    main_window_->set_image_adjustments(ImageAdjustments());
-    main_window_->rebuild_scene_from_models();
+    host_->set_image_adjustments(ImageAdjustments());
+    host_->rebuild_scene_from_models();
     mark_loaded_project_saved();
     return true;
 }
@@ -264,8 +269,9 @@ bool ProjectManager::open_project() {
     if (!confirm_replace_project()) {
         return false;
     }
-    const QString path = user_dialogs().get_open_file_name(main_window_, QStringLiteral("Ouvrir un projet"), QString(),
-                                                           QStringLiteral("Projets (*.rvproj *.locproj_v3 *.locproj)"));
+    const QString path =
+        user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Ouvrir un projet"), QString(),
+                                          QStringLiteral("Projets (*.rvproj *.locproj_v3 *.locproj)"));
     return !path.isEmpty() && validate_and_open_project(path);
 }
 
@@ -274,13 +280,14 @@ bool ProjectManager::save_project() { return save_project_as(); }
 bool ProjectManager::save_project_as() {
     commit_pending_edits();
     if (current_image_path.isEmpty() && source_image.isNull() && plan_objects.empty()) {
-        user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Action impossible"),
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
+                                    QStringLiteral("Action impossible"),
                                     QStringLiteral("Aucun contenu à sauvegarder."));
         return false;
     }
     // Without its extension the file could not be opened again.
     const QString path =
-        choose_save_file_name(main_window_, QStringLiteral("Enregistrer le projet sous..."), QString(),
+        choose_save_file_name(dialog_parent(), QStringLiteral("Enregistrer le projet sous..."), QString(),
                               QStringLiteral("Projets Relevio (*.rvproj)"), QStringLiteral(".rvproj"));
     if (path.isEmpty()) {
         return false;
@@ -292,12 +299,12 @@ bool ProjectManager::save_project_as() {
 // ---- Writing -----------------------------------------------------------------------------
 
 bool ProjectManager::_perform_save(const QString& path) {
-    SaveProgress progress(main_window_);
+    SaveProgress progress(host_);
     try {
         const QString image_entry = image_entry_name(current_image_path, !source_image.isNull());
         progress.set(10);
-        const Json data = build_project_json(image_entry, main_window_->image_adjustments(), layers, plan_objects,
-                                             annotations);
+        const Json data =
+            build_project_json(image_entry, host_->image_adjustments(), layers, plan_objects, annotations);
         progress.set(30);
         const QByteArray json = dump_project_json(data);
         progress.set(50);
@@ -324,13 +331,14 @@ bool ProjectManager::_perform_save(const QString& path) {
         progress.set(100);
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Impossible de sauvegarder le projet %1").arg(path), failure);
-        user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur"),
-                                    QStringLiteral("Impossible de sauvegarder le projet.\nErreur : %1").arg(what(failure)));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, dialog_parent(), QStringLiteral("Erreur"),
+            QStringLiteral("Impossible de sauvegarder le projet.\nErreur : %1").arg(what(failure)));
         return false;
     }
     work_is_saved = true;
-    main_window_->context->autosave_manager->mark_clean();
-    main_window_->update_window_title();
+    host_->mark_autosave_clean();
+    host_->update_window_title();
     const QString message = QStringLiteral("Projet sauvegardé : %1").arg(QFileInfo(path).fileName());
     show_status(message);
     add_to_recent_projects(path);
@@ -342,7 +350,7 @@ void ProjectManager::add_to_recent_projects(const QString& path) {
         return;
     }
     try {
-        RecentProjectsManager(*main_window_->context->settings_manager).add_project(path, QFileInfo(path).fileName());
+        RecentProjectsManager(*host_->settings()).add_project(path, QFileInfo(path).fileName());
     } catch (const std::exception& failure) {
         log().warning(QStringLiteral("Impossible d'ajouter le projet aux récents : %1").arg(what(failure)));
     }
@@ -352,8 +360,9 @@ void ProjectManager::add_to_recent_projects(const QString& path) {
 
 void ProjectManager::report_open_failure(const QString& path, const std::exception& failure) {
     log().error(QStringLiteral("Impossible d'ouvrir le projet %1").arg(path), failure);
-    user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur d'Ouverture"),
-                                QStringLiteral("Impossible d'ouvrir le projet.\nErreur : %1").arg(what(failure)));
+    user_dialogs().show_message(
+        UserDialogs::MessageKind::Critical, dialog_parent(), QStringLiteral("Erreur d'Ouverture"),
+        QStringLiteral("Impossible d'ouvrir le projet.\nErreur : %1").arg(what(failure)));
 }
 
 bool ProjectManager::validate_and_open_project(const QString& path) {
@@ -363,24 +372,26 @@ bool ProjectManager::validate_and_open_project(const QString& path) {
     try {
         if (archive) {
             if (!ZipReader(path).has_entry(QLatin1String(PROJECT_JSON_ENTRY))) {
-                user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
-                                            QStringLiteral("Fichier Incompatible"),
-                                            QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
+                user_dialogs().show_message(
+                    UserDialogs::MessageKind::Critical, dialog_parent(),
+                    QStringLiteral("Fichier Incompatible"),
+                    QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
                 return false;
             }
             loaded = open_packaged_project(path);
             if (loaded && path.endsWith(QLatin1String(".zip"))) {
                 user_dialogs().show_message(
-                    UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Récupération Réussie"),
+                    UserDialogs::MessageKind::Information, dialog_parent(),
+                    QStringLiteral("Récupération Réussie"),
                     QStringLiteral("Le projet a été récupéré avec succès depuis l'archive ZIP.\n\n"
                                    "N'oubliez pas de l'enregistrer au format standard `.rvproj`."));
             }
         } else if (legacy) {
             loaded = open_legacy_project(path);
         } else {
-            user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
-                                        QStringLiteral("Fichier Incompatible"),
-                                        QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Critical, dialog_parent(), QStringLiteral("Fichier Incompatible"),
+                QStringLiteral("Ce type de fichier n'est pas supporté ou est corrompu."));
             return false;
         }
     } catch (const std::exception& failure) {
@@ -438,7 +449,7 @@ bool ProjectManager::open_packaged_project(const QString& path) {
             } else {
                 // The file stays the project's background, so that a save keeps it.
                 user_dialogs().show_message(
-                    UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Image illisible"),
+                    UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image illisible"),
                     QStringLiteral(
                         "L'image de fond « %1 » ne peut pas être affichée : %2.\nLe plan sera chargé "
                         "sans image de fond.")
@@ -446,8 +457,9 @@ bool ProjectManager::open_packaged_project(const QString& path) {
             }
         } else {
             user_dialogs().show_message(
-                UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Image Manquante"),
-                QStringLiteral("L'image '%1' est introuvable. Le plan sera chargé sans image de fond.").arg(image_name));
+                UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image Manquante"),
+                QStringLiteral("L'image '%1' est introuvable. Le plan sera chargé sans image de fond.")
+                    .arg(image_name));
         }
     }
     current_project_path = path;
@@ -464,11 +476,11 @@ bool ProjectManager::open_packaged_project(const QString& path) {
 }
 
 QString ProjectManager::ask_background_image(const QString& title, const QString& text, const QString& folder) {
-    if (!ask_yes_no(main_window_, title, text, QStringLiteral("yes"))) {
+    if (!ask_yes_no(dialog_parent(), title, text, QStringLiteral("yes"))) {
         return QString();
     }
-    return user_dialogs().get_open_file_name(main_window_, QStringLiteral("Localiser l'image de fond"), folder,
-                                             kImageFilter);
+    return user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Localiser l'image de fond"),
+                                             folder, kImageFilter);
 }
 
 bool ProjectManager::open_legacy_project(const QString& path) {
@@ -535,11 +547,11 @@ void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource
         current_image_path.clear();
     }
     plan_objects = std::move(parsed.plan_objects);
-    main_window_->set_image_adjustments(parsed.adjustments);
+    host_->set_image_adjustments(parsed.adjustments);
     layers = std::move(parsed.layers);
     annotations = std::move(parsed.annotations);
     skipped_records = parsed.skipped_records;
-    main_window_->rebuild_scene_from_models();
+    host_->rebuild_scene_from_models();
     mark_loaded_project_saved();
 }
 
@@ -550,8 +562,8 @@ void ProjectManager::perform_autosave() {
         // A background held only in memory cannot be referred to by path.
         const QString image_path = current_image_path.startsWith(QLatin1String("embedded:")) ? QString()
                                                                                               : current_image_path;
-        const Json data = build_autosave_json(image_path, main_window_->image_adjustments(), layers, plan_objects,
-                                              annotations);
+        const Json data =
+            build_autosave_json(image_path, host_->image_adjustments(), layers, plan_objects, annotations);
         QSaveFile file(AutosaveManager::get_autosave_path(*this));
         if (!file.open(QIODevice::WriteOnly)) {
             throw std::runtime_error(file.errorString().toStdString());
@@ -571,7 +583,7 @@ void ProjectManager::check_for_autosave() {
     if (!QFileInfo::exists(path)) {
         return;
     }
-    if (ask_yes_no(main_window_, QStringLiteral("Récupération de session"),
+    if (ask_yes_no(dialog_parent(), QStringLiteral("Récupération de session"),
                    QStringLiteral("Une session non enregistrée a été trouvée. Voulez-vous la récupérer ?"),
                    QStringLiteral("yes"))) {
         try {
@@ -595,12 +607,12 @@ void ProjectManager::check_for_autosave() {
                                 image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
             const QString message = QStringLiteral("Session précédente récupérée.");
             show_status(message);
-            main_window_->context->mark_as_unsaved();
+            host_->mark_as_unsaved();
         } catch (const std::exception& failure) {
             log().error(QStringLiteral("Erreur de récupération de session"), failure);
-            user_dialogs().show_message(UserDialogs::MessageKind::Critical, main_window_,
-                                        QStringLiteral("Erreur de Récupération"),
-                                        QStringLiteral("Impossible de récupérer la session.\nErreur : %1").arg(what(failure)));
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Critical, dialog_parent(), QStringLiteral("Erreur de Récupération"),
+                QStringLiteral("Impossible de récupérer la session.\nErreur : %1").arg(what(failure)));
         }
     }
     clear_autosave_file();
@@ -618,35 +630,36 @@ void ProjectManager::clear_autosave_file() {
 
 ExportScene ProjectManager::export_scene() {
     ExportScene parts;
-    if (!main_window_ || !main_window_->context) {
+    if (!host_) {
         return parts;
     }
-    AppContext& context = *main_window_->context;
-    parts.scene = context.scene;
-    parts.background = context.background_image_item;
-    parts.plan_overlay = context.plan_overlay_item;
+    parts.scene = host_->host_scene();
+    parts.background = host_->host_background_item();
+    parts.plan_overlay = host_->host_plan_overlay_item();
     if (parts.background && has_background()) {
         parts.source_image = get_source_image();
     }
-    parts.adjustments = main_window_->image_adjustments();
+    parts.adjustments = host_->image_adjustments();
     parts.carries_record = record_item_test_;
     return parts;
 }
 
 bool ProjectManager::export_as_image() {
     if (!has_background() && annotations.empty()) {
-        user_dialogs().show_message(UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Rien à exporter"),
-                                    QStringLiteral("La scène est vide."));
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
+                                    QStringLiteral("Rien à exporter"), QStringLiteral("La scène est vide."));
         return false;
     }
     ImageExporter exporter(export_service, export_history);
-    return exporter.export_as_image(export_scene(), main_window_, main_window_ && !main_window_->is_headless(),
-                                    [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
+    return exporter.export_as_image(
+        export_scene(), dialog_parent(), host_ && !host_->is_headless(),
+        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
 }
 
 bool ProjectManager::export_probe_register() {
-    return ProbeRegister::export_register(*this, main_window_,
-                                          [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
+    return ProbeRegister::export_register(
+        *this, dialog_parent(),
+        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
 }
 
 // ---- Background and numbering ------------------------------------------------------------

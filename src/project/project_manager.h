@@ -15,9 +15,11 @@
 #include <memory>
 #include <variant>
 
+class QWidget;
+
 namespace relevio {
 
-class MainWindow;
+class ProjectHost;
 class SessionTempFolder;
 
 // Where a loaded project's background comes from: nothing, a file path, or an image in memory.
@@ -28,7 +30,7 @@ using ImageSource = std::variant<std::monostate, QString, QImage>;
 class ProjectManager : public QObject {
     Q_OBJECT
 public:
-    explicit ProjectManager(MainWindow* main_window, QObject* parent = nullptr);
+    explicit ProjectManager(ProjectHost* host, QObject* parent = nullptr);
     ~ProjectManager() override;
 
     RecordList plan_objects;
@@ -120,7 +122,9 @@ private:
     // The handed-over layer service, or the manager's own before the hand-over.
     LayerService& layer_operations() const;
 
-    MainWindow* main_window_;
+    ProjectHost* host_;
+    // The parent of the lifecycle's dialogs: the host's window, if any.
+    QWidget* dialog_parent() const;
     // The folder of this instance under the data folder; a headless run, or one that cannot
     // write there, uses a private folder in the system's temporary folder instead.
     std::unique_ptr<SessionTempFolder> session_temp_dir_;

@@ -1,10 +1,10 @@
 #include "annotator/commands/add_items_command.h"
 
+#include "annotator/annotator_context.h"
+#include "annotator/annotator_styles.h"
+#include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "core/records/annotation_models.h"
-#include "annotator/commands/annotator_scene_sync.h"
-#include "annotator/annotator_styles.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsItem>
@@ -18,7 +18,7 @@ bool has_item_kind(const RecordPtr& record) {
 }
 } // namespace
 
-AddItemsCommand::AddItemsCommand(AppContext& context, RecordList records, const AnnotatorStyles* styles)
+AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles)
     : context_(context) {
     for (RecordPtr& record : records) {
         if (!has_item_kind(record)) {

@@ -6,14 +6,14 @@
 namespace relevio {
 
 class AnnotatorStyles;
-class AppContext;
+class AnnotatorContext;
 
 // Adds records to the end of the project's annotations, shows them and selects exactly them.
 class AddItemsCommand : public Command {
 public:
     // Records of a kind without an item are dropped. A new sampling point takes the last-used probe
     // style of `styles` (when given) in every style field still at its default.
-    AddItemsCommand(AppContext& context, RecordList records, const AnnotatorStyles* styles = nullptr);
+    AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles = nullptr);
 
     void execute() override;
     void undo() override;
@@ -21,7 +21,7 @@ public:
     const RecordList& records() const { return records_; }
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
     RecordList records_;
 };
 

@@ -1,8 +1,8 @@
 #include "annotator/commands/annotator_record_canvas.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>

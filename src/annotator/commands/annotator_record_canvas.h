@@ -4,13 +4,13 @@
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // The annotator's side of the move and scale commands: items of the annotation scene, found by
 // record id, and the project's annotation sequence.
 class AnnotatorRecordCanvas : public RecordCanvas {
 public:
-    explicit AnnotatorRecordCanvas(AppContext& context) : context_(context) {}
+    explicit AnnotatorRecordCanvas(AnnotatorContext& context) : context_(context) {}
 
     QGraphicsItem* find_item(const QString& id) const override;
     RecordPtr record_of(const QGraphicsItem* item) const override;
@@ -20,7 +20,7 @@ public:
     void mark_as_unsaved() const override;
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
 };
 
 } // namespace relevio

@@ -1,8 +1,8 @@
 #include "annotator/commands/annotator_scene_sync.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsItem>
@@ -38,7 +38,7 @@ QGraphicsItem* find_top_level_item(const QGraphicsScene& scene, const QString& i
     return nullptr;
 }
 
-QGraphicsItem* show_record(AppContext& context, const RecordPtr& record, ItemTable table) {
+QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record, ItemTable table) {
     if (!record || !context.scene) {
         return nullptr;
     }
@@ -59,7 +59,7 @@ QGraphicsItem* show_record(AppContext& context, const RecordPtr& record, ItemTab
     return item;
 }
 
-void hide_record(AppContext& context, const RecordPtr& record) {
+void hide_record(AnnotatorContext& context, const RecordPtr& record) {
     if (!record || !context.scene) {
         return;
     }

@@ -11,7 +11,7 @@ class QGraphicsScene;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // The record-to-item bookkeeping shared by the annotator commands. Commands hold records only: the
 // scene is rebuilt under them, so at every execute and undo they find the item showing a record by
@@ -25,11 +25,12 @@ QGraphicsItem* find_top_level_item(const QGraphicsScene& scene, const QString& i
 
 // The top-level item showing the record, built from the table and added to the context's scene when
 // none shows it (with the layer rule applied). Null for a record of a kind without an item.
-QGraphicsItem* show_record(AppContext& context, const RecordPtr& record, ItemTable table = ItemTable::All);
+QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record,
+                           ItemTable table = ItemTable::All);
 
 // Takes the top-level item showing the record out of the scene and destroys it; the record keeps
 // everything needed to build it again.
-void hide_record(AppContext& context, const RecordPtr& record);
+void hide_record(AnnotatorContext& context, const RecordPtr& record);
 
 // Removes that very record, or else the first one with its id; false when neither is there.
 bool remove_record(RecordList& records, const RecordPtr& record);

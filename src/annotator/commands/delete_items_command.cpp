@@ -1,15 +1,15 @@
 #include "annotator/commands/delete_items_command.h"
 
-#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/annotator_context.h"
 #include "annotator/commands/annotator_scene_sync.h"
-#include "app/app_context.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
 
 namespace relevio {
 
-DeleteItemsCommand::DeleteItemsCommand(AppContext& context, const std::vector<QGraphicsItem*>& items)
+DeleteItemsCommand::DeleteItemsCommand(AnnotatorContext& context, const std::vector<QGraphicsItem*>& items)
     : context_(context) {
     const ProjectManager& project = *context.project_manager;
     for (QGraphicsItem* item : items) {

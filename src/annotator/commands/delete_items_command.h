@@ -9,14 +9,14 @@ class QGraphicsItem;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Deletes the records of the given items from the project; undo appends them back at the end.
 class DeleteItemsCommand : public Command {
 public:
     // Keeps the records of the items found among the annotations (or, failing that, among the plan
     // records); other items are ignored.
-    DeleteItemsCommand(AppContext& context, const std::vector<QGraphicsItem*>& items);
+    DeleteItemsCommand(AnnotatorContext& context, const std::vector<QGraphicsItem*>& items);
 
     void execute() override;
     void undo() override;
@@ -25,7 +25,7 @@ public:
     const RecordList& plan_records() const { return plan_records_; }
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
     RecordList annotation_records_;
     RecordList plan_records_;
 };

@@ -1,9 +1,9 @@
 #include "annotator/commands/group_command.h"
 
+#include "annotator/annotator_context.h"
+#include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/items/annotation_item_protocol.h"
 #include "core/records/annotation_models.h"
-#include "annotator/commands/annotator_scene_sync.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t MIN_GROUP_SIZE = 2;
 }
 
-GroupCommand::GroupCommand(AppContext& context, const std::vector<QGraphicsItem*>& items)
+GroupCommand::GroupCommand(AnnotatorContext& context, const std::vector<QGraphicsItem*>& items)
     : context_(context) {
     const RecordList& annotations = context.project_manager->annotations;
     for (QGraphicsItem* item : items) {

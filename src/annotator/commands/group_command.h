@@ -9,7 +9,7 @@ class QGraphicsItem;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Replaces the records of the given items by one group record holding those very records.
 //
@@ -18,7 +18,7 @@ class AppContext;
 // (has_effect() is false, and the caller need not put it in the history).
 class GroupCommand : public Command {
 public:
-    GroupCommand(AppContext& context, const std::vector<QGraphicsItem*>& items);
+    GroupCommand(AnnotatorContext& context, const std::vector<QGraphicsItem*>& items);
 
     void execute() override;
     void undo() override;
@@ -29,7 +29,7 @@ public:
     const RecordPtr& group_record() const { return group_; }
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
     RecordList children_;
     RecordPtr group_;
 };

@@ -1,7 +1,7 @@
 #include "annotator/commands/merge_layers_command.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
-#include "app/app_context.h"
 #include "core/records/record_geometry.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
@@ -18,7 +18,7 @@ QString layer_id_of(const Json& layer) {
 }
 } // namespace
 
-MergeLayersCommand::MergeLayersCommand(AppContext& context, const QString& source_layer_id,
+MergeLayersCommand::MergeLayersCommand(AnnotatorContext& context, const QString& source_layer_id,
                                        const QString& target_layer_id,
                                        std::function<void()> repopulate_layers)
     : context_(context), source_id_(source_layer_id), target_id_(target_layer_id),

@@ -9,14 +9,14 @@
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Moves the top-level records of one layer onto another and removes the emptied layer.
 class MergeLayersCommand : public Command {
 public:
     // `repopulate_layers` refreshes the layer panel's entries after each change; may be empty.
-    MergeLayersCommand(AppContext& context, const QString& source_layer_id, const QString& target_layer_id,
-                       std::function<void()> repopulate_layers = {});
+    MergeLayersCommand(AnnotatorContext& context, const QString& source_layer_id,
+                       const QString& target_layer_id, std::function<void()> repopulate_layers = {});
 
     void execute() override;
     void undo() override;
@@ -27,7 +27,7 @@ private:
     void relink_moved_records();
     void refresh();
 
-    AppContext& context_;
+    AnnotatorContext& context_;
     QString source_id_;
     QString target_id_;
     std::function<void()> repopulate_layers_;

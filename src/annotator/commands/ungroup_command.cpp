@@ -1,16 +1,16 @@
 #include "annotator/commands/ungroup_command.h"
 
+#include "annotator/annotator_context.h"
+#include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/items/annotation_item_protocol.h"
 #include "core/records/annotation_models.h"
-#include "annotator/commands/annotator_scene_sync.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
 
 namespace relevio {
 
-UngroupCommand::UngroupCommand(AppContext& context, QGraphicsItem* group_item) : context_(context) {
+UngroupCommand::UngroupCommand(AnnotatorContext& context, QGraphicsItem* group_item) : context_(context) {
     const AnnotationItemProtocol* annotation = as_annotation_item(group_item);
     if (annotation && GroupModel::is(annotation->model())) {
         group_ = annotation->model();

@@ -7,13 +7,13 @@ class QGraphicsItem;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Replaces a group record by its child records, each shown by its own item.
 class UngroupCommand : public Command {
 public:
     // `group_item` shows a group record; any other item makes a command without effect.
-    UngroupCommand(AppContext& context, QGraphicsItem* group_item);
+    UngroupCommand(AnnotatorContext& context, QGraphicsItem* group_item);
 
     void execute() override;
     void undo() override;
@@ -22,7 +22,7 @@ public:
     const RecordPtr& group_record() const { return group_; }
 
 private:
-    AppContext& context_;
+    AnnotatorContext& context_;
     RecordPtr group_;
 };
 

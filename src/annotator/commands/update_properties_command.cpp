@@ -1,15 +1,15 @@
 #include "annotator/commands/update_properties_command.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
-#include "app/app_context.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
 
 namespace relevio {
 
-UpdatePropertiesCommand::UpdatePropertiesCommand(AppContext& context,
+UpdatePropertiesCommand::UpdatePropertiesCommand(AnnotatorContext& context,
                                                  const std::vector<QGraphicsItem*>& items,
                                                  std::vector<Json> new_props_list)
     : context_(context) {

@@ -10,14 +10,14 @@ class QGraphicsItem;
 
 namespace relevio {
 
-class AppContext;
+class AnnotatorContext;
 
 // Sets named fields on items' records, and on the project's top-level record with the same id
 // (the edit tool may have given the item a copy). Names a record does not have are skipped.
 class UpdatePropertiesCommand : public Command {
 public:
     // Parallel sequences: for each item, a map from field name to new value.
-    UpdatePropertiesCommand(AppContext& context, const std::vector<QGraphicsItem*>& items,
+    UpdatePropertiesCommand(AnnotatorContext& context, const std::vector<QGraphicsItem*>& items,
                             std::vector<Json> new_props_list);
 
     void execute() override;
@@ -31,7 +31,7 @@ private:
     RecordPtr current_record(const RecordPtr& held) const;
     void apply(const std::vector<Json>& props_list);
 
-    AppContext& context_;
+    AnnotatorContext& context_;
     RecordList records_;
     std::vector<Json> new_props_list_;
     std::vector<Json> old_props_list_;

@@ -1,15 +1,15 @@
 #include "annotator/tools/annotator_tool_support.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/commands/add_items_command.h"
-#include "core/records/annotation_models.h"
-#include "app/app_context.h"
 #include "core/base_tool.h"
+#include "core/records/annotation_models.h"
 #include "project/project_manager.h"
 
 namespace relevio {
 
 void add_new_record(const BaseTool& tool, const RecordPtr& record, const AnnotatorStyles* styles) {
-    AppContext* context = tool.context();
+    AnnotatorContext* context = annotator_context(tool);
     if (!context || !record) {
         return;
     }

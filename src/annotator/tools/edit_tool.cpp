@@ -1,15 +1,15 @@
 #include "annotator/tools/edit_tool.h"
 
-#include "annotator/items/annotation_item.h"
-#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/annotator_context.h"
 #include "annotator/commands/annotator_record_canvas.h"
 #include "annotator/commands/annotator_scene_sync.h"
+#include "annotator/commands/update_properties_command.h"
+#include "annotator/items/annotation_item.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/items/logo_item.h"
 #include "annotator/items/text_item.h"
-#include "annotator/commands/update_properties_command.h"
 #include "annotator/items/zone_item.h"
 #include "annotator/items/zpso_item.h"
-#include "app/app_context.h"
 #include "core/interactive_graphics_view.h"
 #include "core/move_items_command.h"
 #include "core/records/record_geometry.h"
@@ -446,7 +446,7 @@ void EditTool::commit(QPointF final_point) {
     // cancel, and a command that throws must not leave the tool holding a gesture.
     clear_drag_state();
 
-    AppContext* app_context = context();
+    AnnotatorContext* app_context = annotator_context(*this);
     if (!item || !handle || !app_context) {
         return;
     }

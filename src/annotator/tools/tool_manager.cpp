@@ -1,6 +1,7 @@
 #include "annotator/tools/tool_manager.h"
 
-#include "core/records/annotation_models.h"
+#include "annotator/annotator_context.h"
+#include "annotator/items/text_item.h"
 #include "annotator/tools/create_highlight_tool.h"
 #include "annotator/tools/create_logo_tool.h"
 #include "annotator/tools/create_probe_tool.h"
@@ -9,36 +10,34 @@
 #include "annotator/tools/create_zone_tool.h"
 #include "annotator/tools/create_zpso_tool.h"
 #include "annotator/tools/crop_tool.h"
-#include "annotator/items/text_item.h"
 #include "base/action_table.h"
-#include "app/app_context.h"
 #include "base/embedded_assets.h"
-#include "app/main_window.h"
 #include "core/interactive_graphics_view.h"
+#include "core/records/annotation_models.h"
+#include "core/tool_owner.h"
 #include "project/layer_service.h"
 
 #include <QStatusBar>
 
 namespace relevio {
 
-ToolManager::ToolManager(MainWindow* main_window, AnnotatorStyles& styles)
-    : main_window_(main_window), styles_(styles) {
+ToolManager::ToolManager(ToolOwner* owner, AnnotatorStyles& styles) : owner_(owner), styles_(styles) {
     install_default_hooks();
     auto add = [this](const char* id, std::unique_ptr<BaseTool> tool) {
         tools_.emplace_back(QString::fromLatin1(id), std::move(tool));
     };
     add("tool_edit", nullptr);
-    add("tool_prelevement", std::make_unique<CreateProbeTool>(main_window, "prelevement", *this));
-    add("tool_sv", std::make_unique<CreateProbeTool>(main_window, "sv", *this));
-    add("tool_sd", std::make_unique<CreateProbeTool>(main_window, "sd", *this));
-    add("tool_zpso", std::make_unique<CreateZPSOTool>(main_window, *this));
-    add("tool_text", std::make_unique<CreateTextTool>(main_window));
-    add("tool_zone", std::make_unique<CreateZoneTool>(main_window));
-    add("tool_shape", std::make_unique<CreateShapeTool>(main_window, *this));
-    add("tool_logo", std::make_unique<CreateLogoTool>(main_window));
-    add("tool_amiante", std::make_unique<CreateLogoTool>(main_window, QString::fromLatin1(LOGO_AMIANTE_B64)));
-    add("tool_highlight", std::make_unique<CreateHighlightTool>(main_window, *this));
-    add("tool_crop", std::make_unique<CropTool>(main_window, *this));
+    add("tool_prelevement", std::make_unique<CreateProbeTool>(owner, "prelevement", *this));
+    add("tool_sv", std::make_unique<CreateProbeTool>(owner, "sv", *this));
+    add("tool_sd", std::make_unique<CreateProbeTool>(owner, "sd", *this));
+    add("tool_zpso", std::make_unique<CreateZPSOTool>(owner, *this));
+    add("tool_text", std::make_unique<CreateTextTool>(owner));
+    add("tool_zone", std::make_unique<CreateZoneTool>(owner));
+    add("tool_shape", std::make_unique<CreateShapeTool>(owner, *this));
+    add("tool_logo", std::make_unique<CreateLogoTool>(owner));
+    add("tool_amiante", std::make_unique<CreateLogoTool>(owner, QString::fromLatin1(LOGO_AMIANTE_B64)));
+    add("tool_highlight", std::make_unique<CreateHighlightTool>(owner, *this));
+    add("tool_crop", std::make_unique<CropTool>(owner, *this));
 }
 
 ToolManager::~ToolManager() = default;
@@ -105,8 +104,8 @@ void ToolManager::activate_tool(const QString& tool_id) {
         return;
     }
     // A text being edited in place is finished before another tool takes the canvas.
-    if (main_window_ && main_window_->context) {
-        finish_text_editing(main_window_->context->scene);
+    if (owner_) {
+        finish_text_editing(owner_->owner_scene());
     }
     // A suspended tool has already completed its gesture and been deactivated.
     if (BaseTool* outgoing = active_tool_; outgoing && !suspended_) {
@@ -140,21 +139,26 @@ void ToolManager::resume_active_tool() {
     suspended_ = false;
     active_tool_->activate();
     const std::optional<QString> id = get_active_tool_id();
-    if (id && main_window_ && main_window_->canvas_view) {
-        main_window_->canvas_view->viewport()->setCursor(tool_cursor(*id));
+    if (id) {
+        show_cursor(*id);
     }
 }
 
 void ToolManager::show_tool_cursor_and_status() {
     const std::optional<QString> id = get_active_tool_id();
-    if (!id || !main_window_) {
+    if (!id || !owner_) {
         return;
     }
-    if (main_window_->canvas_view) {
-        main_window_->canvas_view->viewport()->setCursor(tool_cursor(*id));
-    }
+    show_cursor(*id);
     const ToolSpec* entry = find_tool(*id);
-    main_window_->statusBar()->showMessage(entry ? entry->tooltip : QString());
+    owner_->show_owner_status(entry ? entry->tooltip : QString());
+}
+
+void ToolManager::show_cursor(const QString& tool_id) {
+    QGraphicsView* view = owner_ ? owner_->owner_view() : nullptr;
+    if (view) {
+        view->viewport()->setCursor(tool_cursor(tool_id));
+    }
 }
 
 } // namespace relevio

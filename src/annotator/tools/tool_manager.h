@@ -13,7 +13,7 @@ namespace relevio {
 
 class AnnotatorStyles;
 class BaseTool;
-class MainWindow;
+class ToolOwner;
 
 // The annotator's tools, one instance each, in palette order, and the active one.
 //
@@ -22,7 +22,7 @@ class MainWindow;
 class ToolManager : public BaseToolManager {
 public:
     // The tools read the last-used styles and highlight mode from `styles`, which must outlive them.
-    ToolManager(MainWindow* main_window, AnnotatorStyles& styles);
+    ToolManager(ToolOwner* owner, AnnotatorStyles& styles);
     ~ToolManager() override;
 
     ToolManager(const ToolManager&) = delete;
@@ -52,13 +52,15 @@ public:
 
     AnnotatorToolHooks& hooks() { return hooks_; }
     AnnotatorStyles& styles() { return styles_; }
-    MainWindow* main_window() const { return main_window_; }
 
 private:
     void install_default_hooks();
     void show_tool_cursor_and_status();
 
-    MainWindow* main_window_;
+    // Sets the canvas cursor of a tool, when the owner has a view.
+    void show_cursor(const QString& tool_id);
+
+    ToolOwner* owner_;
     AnnotatorStyles& styles_;
     AnnotatorToolHooks hooks_;
     std::vector<std::pair<QString, std::unique_ptr<BaseTool>>> tools_;
