@@ -8,6 +8,7 @@
 #include "base/theme.h"
 #include "base/notifier.h"
 #include "core/interactive_graphics_view.h"
+#include "core/picture_reading.h"
 
 #include <QDir>
 #include <QEvent>
@@ -51,10 +52,10 @@ void ViewManager::display_background_image(const ImageSource& source) {
             if (path == project.current_image_path) {
                 pixmap = QPixmap::fromImage(project.get_source_image());
             } else {
-                QImageReader reader(path);
                 QImage decoded;
-                if (!reader.read(&decoded) && QFileInfo::exists(path)) {
-                    throw std::runtime_error(reader.errorString().toStdString());
+                QString reason;
+                if (!read_picture(path, decoded, reason) && QFileInfo::exists(path)) {
+                    throw std::runtime_error(reason.toStdString());
                 }
                 pixmap = QPixmap::fromImage(decoded);
             }

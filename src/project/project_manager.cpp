@@ -6,6 +6,7 @@
 #include "base/notifier.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
+#include "core/picture_reading.h"
 #include "project/autosave_manager.h"
 #include "project/image_exporter.h"
 #include "project/probe_register.h"
@@ -52,12 +53,7 @@ QString what(const std::exception& failure) { return QString::fromUtf8(failure.w
 
 // The whole file is decoded: a known extension, or even a valid header, does not make a picture.
 bool decode_picture(const QString& path, QImage& image, QString& reason) {
-    QImageReader reader(path);
-    if (!reader.read(&image)) {
-        reason = reader.errorString();
-        return false;
-    }
-    return true;
+    return read_picture(path, image, reason);
 }
 
 // The file name of a stored path written on any system: "C:\\Plans\\plan.png" gives "plan.png"
@@ -67,6 +63,30 @@ QString file_name_of_stored_path(const QString& stored) {
         std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
     return stored.mid(separator + 1);
 }
+
+// Keeps a save's partial file on the session's list for as long as it may exist.
+// It outlives the writer, whose end removes a partial file left by a failure.
+class PartialFileNote {
+public:
+    explicit PartialFileNote(SessionTempFolder* session) : session_(session) {}
+    void record(const QString& path) {
+        path_ = path;
+        if (session_) {
+            session_->note_partial_file(path_);
+        }
+    }
+    ~PartialFileNote() {
+        if (session_ && !path_.isEmpty()) {
+            session_->forget_partial_file(path_);
+        }
+    }
+    PartialFileNote(const PartialFileNote&) = delete;
+    PartialFileNote& operator=(const PartialFileNote&) = delete;
+
+private:
+    SessionTempFolder* session_;
+    QString path_;
+};
 
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
@@ -126,16 +146,21 @@ QString ProjectManager::data_folder() {
 ProjectManager::ProjectManager(ProjectHost* host, QObject* parent) : QObject(parent), host_(host) {
     app_data_dir = data_folder();
     QDir().mkpath(app_data_dir);
-    if (host && host->is_headless()) {
-        private_temp_dir_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("relevio-XXXXXX")));
-        temp_project_dir = private_temp_dir_->path();
-        return;
-    }
     // Every running instance unpacks into a folder of its own: emptying a shared one at start
-    // would pull the background from under another instance's open project.
+    // would pull the background from under another instance's open project. The folders (and
+    // half-written saves) of instances that died are removed here, whichever kind they were.
     const QString sessions = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
+    const QString system_sessions = QDir::temp().filePath(QStringLiteral("relevio-sessions"));
     SessionTempFolder::remove_stale_folders(sessions);
-    session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    SessionTempFolder::remove_stale_folders(system_sessions);
+    // A headless run, or one that cannot write in the data folder, works in the system's
+    // temporary folder.
+    if (!host || !host->is_headless()) {
+        session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    }
+    if (!session_temp_dir_ || session_temp_dir_->path().isEmpty()) {
+        session_temp_dir_ = std::make_unique<SessionTempFolder>(system_sessions);
+    }
     temp_project_dir = session_temp_dir_->path();
     if (temp_project_dir.isEmpty()) {
         private_temp_dir_ =
@@ -303,7 +328,11 @@ bool ProjectManager::_perform_save(const QString& path) {
         progress.set(30);
         const QByteArray json = dump_project_json(data);
         progress.set(50);
+        PartialFileNote note(session_temp_dir_.get());
         ZipWriter writer(path);
+        // Recorded before the partial file exists: if this instance dies while writing it, the
+        // next one removes it.
+        note.record(writer.partial_path());
         writer.add_bytes(QLatin1String(PROJECT_JSON_ENTRY), json, 6);
         progress.set(70);
         if (!current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
@@ -413,7 +442,7 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     // until the new project has replaced it: a damaged archive must leave the project on screen
     // (and what "Enregistrer sous" writes of it) as it was.
     const QString staging = new_extraction_folder();
-    Json data;
+    ProjectText project;
     QString image_path;
     try {
         ZipReader(path).extract_all(staging);
@@ -421,15 +450,12 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         if (!QFileInfo(json_path).isFile()) {
             throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
         }
-        data = parse_json_text(read_whole_file(json_path));
-        if (!data.is_object()) {
-            throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
-        }
+        project = read_project_text(read_whole_file(json_path));
     } catch (...) {
         QDir(staging).removeRecursively();
         throw;
     }
-    const Json stored_name = data.value("image_filename", Json(""));
+    const Json stored_name = project.data.value("image_filename", Json(""));
     const QString image_name = stored_name.is_string() ? QString::fromStdString(stored_name.get<std::string>()) : QString();
     if (!image_name.isEmpty()) {
         // The stored name is confined like the entries, so it can only point into the folder.
@@ -437,6 +463,20 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         const QString candidate = QDir(staging).filePath(confined);
         if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
             image_path = candidate;
+            // Decoded now, so that a refused picture is said, and a good one is not decoded twice.
+            QImage decoded;
+            QString reason;
+            if (read_picture(candidate, decoded, reason)) {
+                keep_checked_picture(candidate, std::move(decoded));
+            } else {
+                // The file stays the project's background, so that a save keeps it.
+                user_dialogs().show_message(
+                    UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image illisible"),
+                    QStringLiteral(
+                        "L'image de fond « %1 » ne peut pas être affichée : %2.\nLe plan sera chargé "
+                        "sans image de fond.")
+                        .arg(image_name, reason));
+            }
         } else {
             user_dialogs().show_message(
                 UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image Manquante"),
@@ -445,7 +485,9 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         }
     }
     current_project_path = path;
-    _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    load_parsed_project(std::move(project.body),
+                        image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    checked_picture_ = QImage();
     // The previous archive's files served the project just replaced; the new one keeps its own
     // folder for as long as it is open, so that a later save copies its image back byte for byte.
     if (!extraction_dir_.isEmpty()) {
@@ -464,8 +506,9 @@ QString ProjectManager::ask_background_image(const QString& title, const QString
 }
 
 bool ProjectManager::open_legacy_project(const QString& path) {
-    const Json data = parse_json_text(read_whole_file(path));
-    if (!data.is_object() || !data.contains("image_path") || !data["image_path"].is_string()) {
+    ProjectText project = read_project_text(read_whole_file(path));
+    const Json& data = project.data;
+    if (!data.contains("image_path") || !data["image_path"].is_string()) {
         throw std::runtime_error("clé 'image_path' absente du projet");
     }
     const QString stored = QString::fromStdString(data["image_path"].get<std::string>());
@@ -498,7 +541,7 @@ bool ProjectManager::open_legacy_project(const QString& path) {
     }
     current_project_path = path;
     keep_checked_picture(image_path, std::move(decoded));
-    _load_project_data(data, ImageSource(image_path));
+    load_parsed_project(std::move(project.body), ImageSource(image_path));
     checked_picture_ = QImage();
     return true;
 }
@@ -509,7 +552,10 @@ void ProjectManager::keep_checked_picture(const QString& path, QImage picture) {
 }
 
 void ProjectManager::_load_project_data(const Json& data, const ImageSource& image_source) {
-    ParsedProject parsed = parse_project_body(data);
+    load_parsed_project(parse_project_body(data), image_source);
+}
+
+void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource& image_source) {
     reset_project_data();
     if (const QString* path = std::get_if<QString>(&image_source)) {
         current_image_path = *path;
@@ -563,10 +609,8 @@ void ProjectManager::check_for_autosave() {
                    QStringLiteral("Une session non enregistrée a été trouvée. Voulez-vous la récupérer ?"),
                    QStringLiteral("yes"))) {
         try {
-            const Json data = parse_json_text(read_whole_file(path));
-            if (!data.is_object()) {
-                throw std::runtime_error("le fichier de récupération n'est pas un objet JSON");
-            }
+            ProjectText project = read_project_text(read_whole_file(path));
+            const Json& data = project.data;
             const Json stored = data.value("image_path", Json());
             QString image_path = stored.is_string() ? QString::fromStdString(stored.get<std::string>()) : QString();
             if (image_path.startsWith(QLatin1String("embedded:"))) {
@@ -581,7 +625,8 @@ void ProjectManager::check_for_autosave() {
                     QFileInfo(image_path).absolutePath());
             }
             current_project_path.clear();
-            _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+            load_parsed_project(std::move(project.body),
+                                image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
             const QString message = QStringLiteral("Session précédente récupérée.");
             raise_toast(host_ ? host_->host_widget() : nullptr, QLatin1String(TOAST_INFO), message);
             show_status(message);
@@ -648,13 +693,14 @@ QImage ProjectManager::get_source_image() {
         source_image = std::exchange(checked_picture_, QImage()).convertToFormat(QImage::Format_ARGB32);
     }
     if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
-        QImageReader reader(current_image_path);
         QImage image;
-        if (reader.read(&image)) {
+        QString reason;
+        if (read_picture(current_image_path, image, reason)) {
             source_image = image.convertToFormat(QImage::Format_ARGB32);
         } else {
-            log().error(QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),
-                        std::runtime_error(reader.errorString().toStdString()));
+            log().error(
+                QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),
+                std::runtime_error(reason.toStdString()));
             return QImage();
         }
     }

@@ -5,6 +5,7 @@
 #include "project/export_history.h"
 #include "project/export_service.h"
 #include "project/layer_service.h"
+#include "project/project_file.h"
 
 #include <QImage>
 #include <QObject>
@@ -80,6 +81,8 @@ public:
     bool open_packaged_project(const QString& path);
     bool open_legacy_project(const QString& path);
     void _load_project_data(const Json& data, const ImageSource& image_source);
+    // The same with the records already read.
+    void load_parsed_project(ParsedProject parsed, const ImageSource& image_source);
 
     // Recovery file.
     void perform_autosave();
