@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/user_dialogs.h"
+#include "project/parallel_png_writer.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -10,10 +11,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 #include <new>
-#include <png.h>
 #include <stdexcept>
 #include <vector>
 
@@ -155,64 +154,6 @@ void ensure_image(QImage& image, QSize size, QImage::Format format) {
     }
 }
 
-// libpng reports errors by a long jump; nothing with a destructor lives between the jump and
-// its target.
-struct PngSink {
-    QSaveFile* file = nullptr;
-    bool write_failed = false;
-    char message[256] = {};
-};
-
-void png_sink_write(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (sink->file->write(reinterpret_cast<const char*>(data), static_cast<qint64>(length)) !=
-        static_cast<qint64>(length)) {
-        sink->write_failed = true;
-        png_error(png, "write failed");
-    }
-}
-
-void png_sink_flush(png_structp) {}
-
-void png_sink_error(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
-    std::strncpy(sink->message, message, sizeof(sink->message) - 1);
-    png_longjmp(png, 1);
-}
-
-void png_sink_warning(png_structp, png_const_charp) {}
-
-bool encode_png(const QImage& rgb, PngSink& sink, const ExportProgress* progress) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, png_sink_error, png_sink_warning);
-    if (!png) {
-        std::strncpy(sink.message, "libpng", sizeof(sink.message) - 1);
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, png_sink_write, png_sink_flush);
-    png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_buffer_size(png, 1 << 20);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    const int height = rgb.height();
-    const int step = std::max(1, height / 50);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgb.constScanLine(y)));
-        if (progress && *progress && (y + 1) % step == 0) {
-            (*progress)(static_cast<double>(y + 1) / height);
-        }
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 } // namespace
 
 QRectF ExportService::content_rect(const ExportScene& parts) {
@@ -342,12 +283,10 @@ QString ExportService::write_png(const QImage& rgb, const QString& path, const E
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    PngSink sink;
-    sink.file = &file;
-    if (!encode_png(pixels, sink, &progress)) {
-        const QString reason = sink.write_failed ? file.errorString() : QString::fromUtf8(sink.message);
+    const QString reason = write_parallel_png(pixels, file, progress);
+    if (!reason.isEmpty()) {
         file.cancelWriting();
-        return reason.isEmpty() ? QStringLiteral("écriture PNG") : reason;
+        return reason;
     }
     if (!file.commit()) {
         return file.errorString();
