@@ -150,6 +150,8 @@ MainWindow& headless_window() {
 
 bool open_in_window(const QString& path) {
     MainWindow& main_window = headless_window();
+    // What a case changed (a rotation, an export's history) is dropped, not asked about.
+    main_window.context->project_manager->work_is_saved = true;
     if (!main_window.open_project_path(path)) {
         open_path_in_window.clear();
         return false;
@@ -490,8 +492,6 @@ void rotate_relevio(benchmark::State& state) {
         context.history_manager->redo();
         QCoreApplication::processEvents();
     }
-    // The next cases find the project as it was opened.
-    open_path_in_window.clear();
 }
 
 void rotate_reference(benchmark::State& state) {

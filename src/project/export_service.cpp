@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace relevio {
@@ -128,20 +129,30 @@ QRect opaque_bounds(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Premultiplied colour over white: c + (255 - a) per channel.
+// Premultiplied colour over white: c + (255 - a) per channel. The rows are shared between two
+// threads: the pass reads 176 MB at "Haute".
 void composite_on_white(const QImage& source, const QRect& area, QImage& output) {
-    for (int y = 0; y < area.height(); ++y) {
-        const quint32* in =
-            reinterpret_cast<const quint32*>(source.constScanLine(area.top() + y)) + area.left();
-        uchar* out = output.scanLine(y);
-        for (int x = 0; x < area.width(); ++x) {
-            const quint32 pixel = in[x];
-            const quint32 blank = 255 - (pixel >> 24);
-            out[3 * x] = static_cast<uchar>(((pixel >> 16) & 0xff) + blank);
-            out[3 * x + 1] = static_cast<uchar>(((pixel >> 8) & 0xff) + blank);
-            out[3 * x + 2] = static_cast<uchar>((pixel & 0xff) + blank);
+    // Taken once here: the threads must not each ask the image to detach.
+    uchar* const output_bits = output.bits();
+    const qsizetype output_stride = output.bytesPerLine();
+    const auto rows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in =
+                reinterpret_cast<const quint32*>(source.constScanLine(area.top() + y)) + area.left();
+            uchar* out = output_bits + y * output_stride;
+            for (int x = 0; x < area.width(); ++x) {
+                const quint32 pixel = in[x];
+                const quint32 blank = 255 - (pixel >> 24);
+                out[3 * x] = static_cast<uchar>(((pixel >> 16) & 0xff) + blank);
+                out[3 * x + 1] = static_cast<uchar>(((pixel >> 8) & 0xff) + blank);
+                out[3 * x + 2] = static_cast<uchar>((pixel & 0xff) + blank);
+            }
         }
-    }
+    };
+    const int middle = area.height() / 2;
+    std::thread helper(rows, middle, area.height());
+    rows(0, middle);
+    helper.join();
 }
 
 void ensure_image(QImage& image, QSize size, QImage::Format format) {
@@ -204,8 +215,10 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
                                std::sqrt(EXPORT_MAX_PIXELS / (width * height))});
     const double scale = upscale * k;
 
-    ensure_image(canvas_, size, QImage::Format_ARGB32_Premultiplied);
-    canvas_.fill(Qt::transparent);
+    Buffers& buffers = upscale > 1 ? export_buffers_ : preview_buffers_;
+    QImage& canvas = buffers.canvas;
+    ensure_image(canvas, size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     last_render_size_ = size;
 
     const QImage* adjusted = nullptr;
@@ -216,7 +229,7 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
         background_target = QRectF(origin, parts.background->boundingRect().size() * scale);
     }
 
-    QPainter painter(&canvas_);
+    QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(0, 0, size.width(), size.height());
@@ -238,17 +251,18 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
     }
     painter.end();
 
-    QRect area = canvas_.rect();
-    const QRect opaque = opaque_bounds(canvas_);
+    QRect area = canvas.rect();
+    const QRect opaque = opaque_bounds(canvas);
     if (!opaque.isEmpty()) {
         area = opaque
                    .adjusted(-PROJECT_EXPORT_ALPHA_PADDING, -PROJECT_EXPORT_ALPHA_PADDING,
                              PROJECT_EXPORT_ALPHA_PADDING, PROJECT_EXPORT_ALPHA_PADDING)
-                   .intersected(canvas_.rect());
+                   .intersected(canvas.rect());
     }
-    ensure_image(output_, area.size(), QImage::Format_RGB888);
-    composite_on_white(canvas_, area, output_);
-    return output_;
+    QImage& output = buffers.output;
+    ensure_image(output, area.size(), QImage::Format_RGB888);
+    composite_on_white(canvas, area, output);
+    return output;
 }
 
 QImage ExportService::create_final_image(const ExportScene& parts, int upscale, QWidget* parent,
