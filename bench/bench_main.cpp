@@ -16,6 +16,8 @@
 #include "core/records/annotation_models.h"
 #include "panels/bulk_properties_panel.h"
 #include "panels/properties_manager.h"
+#include "core/transforms/transform_service.h"
+#include "project/export_options_dialog.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 #include "core/interactive_graphics_view.h"
@@ -73,11 +75,13 @@ struct Sizes {
     int rebuild_annotations;
     int scan_width, scan_height;
     int pan_annotations;
+    int large_width, large_height;
+    int export_width, export_height, export_annotations;
 };
 
 const Sizes& sizes() {
-    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000, 1000};
-    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500, 20};
+    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000, 1000, 12000, 9000, 3000, 2000, 500};
+    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500, 20, 600, 450, 150, 100, 10};
     return tiny ? small : full;
 }
 
@@ -163,6 +167,8 @@ MainWindow& headless_window() {
 
 bool open_in_window(const QString& path) {
     MainWindow& main_window = headless_window();
+    // What a case changed (a rotation, an export's history) is dropped, not asked about.
+    main_window.context->project_manager->work_is_saved = true;
     if (!main_window.open_project_path(path)) {
         open_path_in_window.clear();
         return false;
@@ -381,6 +387,9 @@ void rebuild_relevio(benchmark::State& state) {
     }
     for (auto _ : state) {
         headless_window().rebuild_scene_from_models();
+        // What the rebuild leaves to the event loop (the scene polishes its new items) is part
+        // of what a user waits for before the tab answers.
+        QCoreApplication::processEvents();
     }
 }
 
@@ -529,6 +538,222 @@ void scan_memory(benchmark::State& state) {
     state.counters["raw_mb"] = raw_mb;
 }
 
+// ---- Large scans ---------------------------------------------------------------------------
+
+// A project whose background is a large PNG scan (12 000 x 9 000 in the full run), and that PNG.
+struct LargeScan {
+    QString archive;
+    QString png_path;
+};
+
+const LargeScan& large_scan() {
+    static const LargeScan data = [] {
+        const Sizes& s = sizes();
+        LargeScan scan;
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setCompression(1); // the content is what matters here, not the writing time
+            writer.write(synthetic_scan(s.large_width, s.large_height, QImage::Format_RGB32));
+        }
+        scan.png_path = QDir(data_folder()).filePath(QStringLiteral("large_scan.png"));
+        QFile file(scan.png_path);
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+        file.close();
+        scan.archive = QDir(data_folder()).filePath(QStringLiteral("large_scan.rvproj"));
+        write_zip(scan.archive, {{QStringLiteral("project.json"),
+                                  dump(synthetic_project(40, s.large_width, s.large_height,
+                                                         QStringLiteral("background_image.png"))),
+                                  false},
+                                 {QStringLiteral("background_image.png"), png, true}});
+        return scan;
+    }();
+    return data;
+}
+
+void large_open_relevio(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    for (auto _ : state) {
+        if (!open_in_window(scan.archive)) {
+            state.SkipWithError("the scan project did not open");
+            break;
+        }
+    }
+}
+
+void large_open_reference(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    for (auto _ : state) {
+        QImageReader reader(scan.png_path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            state.SkipWithError("Qt could not decode the scan");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void rotate_relevio(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    if (open_path_in_window != scan.archive && !open_in_window(scan.archive)) {
+        state.SkipWithError("the scan project did not open");
+        return;
+    }
+    AppContext& context = *headless_window().context;
+    for (auto _ : state) {
+        if (!context.transform_service->rotate(90)) {
+            state.SkipWithError("the rotation was refused");
+            break;
+        }
+        context.history_manager->undo();
+        context.history_manager->redo();
+        QCoreApplication::processEvents();
+    }
+}
+
+void rotate_reference(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    static const QImage image = QImage(scan.png_path);
+    QTransform quarter;
+    quarter.rotate(90);
+    QTransform back;
+    back.rotate(-90);
+    for (auto _ : state) {
+        const QImage turned = image.transformed(quarter, Qt::SmoothTransformation);
+        const QImage restored = turned.transformed(back, Qt::SmoothTransformation);
+        const QImage again = restored.transformed(quarter, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(again.constBits());
+    }
+}
+
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+// In a process of its own, so that nothing measured before weighs on the figure: opens the scan
+// project, turns and mirrors it ten times (every step stays in the history) and writes the
+// resident memory, in kB, to `out`.
+int transform_memory_child(const char* archive, const char* out, int argc, char** argv) {
+    QApplication app(argc, argv);
+    relevio::configure_image_reading();
+    auto previous = relevio::install_user_dialogs(std::make_unique<relevio::ScriptedUserDialogs>());
+    int status = 1;
+    {
+        MainWindow main_window(QStringLiteral("DejaVu Sans"), true);
+        if (main_window.open_project_path(QString::fromLocal8Bit(archive))) {
+            TransformService& transforms = *main_window.context->transform_service;
+            bool done = true;
+            for (int step = 0; step < 10 && done; ++step) {
+                done = step % 2 == 0 ? transforms.rotate(step % 4 == 0 ? 90 : -90)
+                                     : transforms.flip(step % 4 == 1 ? QStringLiteral("horizontal")
+                                                                     : QStringLiteral("vertical"));
+                QCoreApplication::processEvents();
+            }
+            std::ofstream(out) << resident_kb() << "\n";
+            status = done ? 0 : 1;
+        }
+        std::fflush(nullptr);
+        std::_Exit(status); // tearing down is not measured
+    }
+    relevio::install_user_dialogs(std::move(previous));
+    return status;
+}
+
+void transform_memory(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    const std::string out =
+        QDir(data_folder()).filePath(QStringLiteral("transform_memory.txt")).toStdString();
+    long kb = 0;
+    for (auto _ : state) {
+        if (run_child({program_path, "--transform-memory-child", scan.archive.toStdString(), out}).status !=
+            0) {
+            state.SkipWithError("the transform child failed");
+            break;
+        }
+        std::ifstream(out) >> kb;
+    }
+    state.counters["peak_mb"] = double(kb) * 1024.0 / 1e6;
+    state.counters["raw_mb"] = double(sizes().large_width) * sizes().large_height * 4 / 1e6;
+}
+
+// ---- Export ----------------------------------------------------------------------------------
+
+QString export_archive() {
+    static const QString path = [] {
+        const Sizes& s = sizes();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        writer.write(synthetic_scan(s.export_width, s.export_height, QImage::Format_RGB32));
+        const QString archive = QDir(data_folder()).filePath(QStringLiteral("export.rvproj"));
+        write_zip(archive, {{QStringLiteral("project.json"),
+                             dump(synthetic_project(s.export_annotations, s.export_width, s.export_height,
+                                                    QStringLiteral("background_image.jpg"))),
+                             false},
+                            {QStringLiteral("background_image.jpg"), jpeg, true}});
+        return archive;
+    }();
+    return path;
+}
+
+ScriptedUserDialogs* scripted_dialogs = nullptr;
+
+void export_relevio(benchmark::State& state) {
+    if (open_path_in_window != export_archive() && !open_in_window(export_archive())) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("export.png"));
+    for (auto _ : state) {
+        scripted_dialogs->dialog_answers = {[](QDialog& dialog) {
+            auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+            return options && options->set_quality(QStringLiteral("Haute")) ? QDialog::Accepted
+                                                                            : QDialog::Rejected;
+        }};
+        scripted_dialogs->file_answers = {target};
+        scripted_dialogs->yes_no_answers = {true};
+        const bool exported = headless_window().context->project_manager->export_as_image();
+        scripted_dialogs->yes_no_answers.clear();
+        if (!exported) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    }
+    const QSize size = headless_window().context->project_manager->export_service.last_render_size();
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+}
+
+void export_reference(benchmark::State& state) {
+    if (open_path_in_window != export_archive() && !open_in_window(export_archive())) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    // The same pixels the export writes, saved by Qt's default PNG writer.
+    ProjectManager& project = *headless_window().context->project_manager;
+    const QImage pixels = project.export_service.create_final_image(project.export_scene(), 5).copy();
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("export_reference.png"));
+    for (auto _ : state) {
+        if (!pixels.save(target, "PNG")) {
+            state.SkipWithError("Qt could not write the PNG");
+            break;
+        }
+    }
+}
+
 // ---- The table ---------------------------------------------------------------------------
 
 enum class Goal { Ratio, Milliseconds, Memory, Pending };
@@ -545,8 +770,7 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> list = {
         {"adjust_colour", "Adjustment 6000x4000, colour", Goal::Ratio, 1.0, ""},
         {"adjust_gray", "Adjustment 6000x4000, grayscale", Goal::Ratio, 1.0, ""},
-        {"export_haute", "Export \"Haute\" 8000x5500", Goal::Pending, 0.8,
-         "not measured: the export command does not exist yet"},
+        {"export_haute", "Export \"Haute\" 8000x5500", Goal::Ratio, 0.8, ""},
         {"open", "Open 24 MP JPEG + 5000 annotations", Goal::Ratio, 1.5, ""},
         {"save", "Save the same project", Goal::Ratio, 1.2, ""},
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
@@ -554,6 +778,9 @@ const std::vector<Case>& cases() {
         {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
+        {"large_open", "Open 12000x9000 PNG scan project", Goal::Ratio, 1.3, ""},
+        {"rotate", "Rotate 90 + undo + redo, 12000x9000", Goal::Ratio, 2.0, ""},
+        {"transform_memory", "Memory after 10 rotations/mirrors", Goal::Memory, 3.0, ""},
     };
     return list;
 }
@@ -686,6 +913,13 @@ void register_cases() {
         "startup/reference", [](benchmark::State& s) { startup(s, "reference"); }, 5)
         ->Iterations(tiny ? 1 : 3);
     add("scan_memory/relevio", scan_memory, 1)->Iterations(1);
+    add("export_haute/relevio", export_relevio, 3)->Iterations(1);
+    add("export_haute/reference", export_reference, 3)->Iterations(1);
+    add("large_open/relevio", large_open_relevio, 3)->Iterations(1);
+    add("large_open/reference", large_open_reference, 3)->Iterations(1);
+    add("rotate/relevio", rotate_relevio, 3)->Iterations(1);
+    add("rotate/reference", rotate_reference, 3)->Iterations(1);
+    add("transform_memory/relevio", transform_memory, 1)->Iterations(1);
 }
 
 // The benchmarks never touch the user's settings, log or data folder.
@@ -716,6 +950,9 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--startup-child=", 16) == 0) {
             return startup_child(argv[i] + 16, argc, argv);
         }
+        if (std::strcmp(argv[i], "--transform-memory-child") == 0 && i + 2 < argc) {
+            return transform_memory_child(argv[i + 1], argv[i + 2], 1, argv);
+        }
     }
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
@@ -737,7 +974,9 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     QApplication app(count, arguments.data());
     relevio::configure_image_reading();
-    auto previous = relevio::install_user_dialogs(std::make_unique<relevio::ScriptedUserDialogs>());
+    auto scripted = std::make_unique<relevio::ScriptedUserDialogs>();
+    scripted_dialogs = scripted.get();
+    auto previous = relevio::install_user_dialogs(std::move(scripted));
 
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {

@@ -7,9 +7,12 @@
 #include "base/logger.h"
 #include "base/theme.h"
 #include "base/notifier.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/items/linked_results_color.h"
 #include "core/interactive_graphics_view.h"
 #include "core/picture_reading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -20,6 +23,21 @@
 #include <stdexcept>
 
 namespace relevio {
+
+namespace {
+
+// The layer visibility of a freshly built item and of the items it holds, children before their
+// parent as a walk of the scene from the top would meet them.
+void apply_layer_visibility(QGraphicsItem& item, const Json& layers) {
+    for (QGraphicsItem* child : item.childItems()) {
+        apply_layer_visibility(*child, layers);
+    }
+    if (AnnotationItemProtocol* annotation = as_annotation_item(&item)) {
+        annotation->update_visibility(layers);
+    }
+}
+
+} // namespace
 
 ViewManager::ViewManager(AnnotatorContext* context, AnnotatorHost* host)
     : QObject(context), context_(context), host_(host) {}
@@ -123,6 +141,10 @@ void ViewManager::rebuild_scene_from_models() {
     // Every item is about to be destroyed: nothing may stay half-edited or held by a tool.
     context_->settle_before_change();
     QGraphicsScene* scene = context_->scene;
+    // Items added since the event loop last ran wait in the scene's polish queue, and removing
+    // each of them searches that queue: run the pending polish first, or clearing a scene built
+    // a moment ago takes time quadratic in its items.
+    QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
     scene->clear();
     context_->background_image_item = nullptr;
     context_->plan_overlay_item = nullptr;
@@ -132,21 +154,42 @@ void ViewManager::rebuild_scene_from_models() {
     } else if (!project.current_image_path.isEmpty()) {
         display_background_image(ImageSource(project.current_image_path));
     }
+    const LinkedProbeIndex probe_index(project);
     // Plan records have no item here: the plan reaches this scene only through the overlay.
     for (const RecordPtr& record : project.annotations) {
         if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {
+            apply_layer_visibility(*item, project.layers);
             scene->addItem(item.release());
         }
     }
-    update_scene_visibility();
     grow_scene_rect_to_items();
     host_->update_welcome_message();
 }
 
 void ViewManager::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
+    replace_background(image, annotations, true);
+}
+
+void ViewManager::load_transformed_image(const QImage& image, const RecordList& annotations) {
+    // Nothing reads the temporary copy, and writing one of a large scan takes seconds.
+    replace_background(image, annotations, false);
+}
+
+void ViewManager::replace_background(const QImage& image, const RecordList& annotations,
+                                     bool write_temporary_copy) {
     ProjectManager& project = *context_->project_manager;
     project.annotations = annotations;
-    project.source_image = image.convertToFormat(QImage::Format_ARGB32);
+    project.source_image = to_background_format(image);
+    if (write_temporary_copy) {
+        write_pasted_copy(project);
+    }
+    project.current_image_path.clear();
+    rebuild_scene_from_models();
+    context_->mark_as_unsaved();
+    host_->update_welcome_message();
+}
+
+void ViewManager::write_pasted_copy(const ProjectManager& project) {
     try {
         QDir().mkpath(project.temp_project_dir);
         const QString name = QStringLiteral("pasted_image_%1.png").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
@@ -159,10 +202,6 @@ void ViewManager::load_new_image_into_project(const QImage& image, const RecordL
         log().error(QStringLiteral("Impossible de sauvegarder l'image collée : %1").arg(QString::fromUtf8(failure.what())),
                     failure);
     }
-    project.current_image_path.clear();
-    rebuild_scene_from_models();
-    context_->mark_as_unsaved();
-    host_->update_welcome_message();
 }
 
 void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {

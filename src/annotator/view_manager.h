@@ -30,6 +30,8 @@ public:
     void on_image_adjustment_changed(bool user_change = true);
     void rebuild_scene_from_models();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
+    // The same for the result of a rotation, mirror or crop, without the temporary copy.
+    void load_transformed_image(const QImage& image, const RecordList& annotations);
     void set_plan_overlay(const QImage& image, QPointF offset);
     void clear_plan_overlay();
     void update_scene_visibility();
@@ -55,6 +57,8 @@ protected:
 
 private:
     void grow_scene_rect_to_items();
+    void replace_background(const QImage& image, const RecordList& annotations, bool write_temporary_copy);
+    static void write_pasted_copy(const ProjectManager& project);
     QGraphicsPixmapItem* background_item() const;
 
     AnnotatorContext* context_;

@@ -115,7 +115,7 @@ const RecordList& AppContext::transform_records() const {
 }
 
 void AppContext::load_transformed_project(const QImage& image, const RecordList& records) {
-    main_win->load_new_image_into_project(image, records);
+    view_manager->load_transformed_image(image, records);
 }
 
 HistoryService* AppContext::transform_history() const {

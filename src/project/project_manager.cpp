@@ -8,6 +8,7 @@
 #include "core/history_manager.h"
 #include "core/picture_reading.h"
 #include "project/autosave_manager.h"
+#include "project/image_adjuster.h"
 #include "project/image_exporter.h"
 #include "project/probe_register.h"
 #include "project/project_file.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QProgressDialog>
 #include <QSaveFile>
@@ -52,7 +54,27 @@ QByteArray read_whole_file(const QString& path) {
 QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
 
 // The whole file is decoded: a known extension, or even a valid header, does not make a picture.
+// Why a picture of that size is refused, or nothing when it fits the decoder's memory limit.
+// Checked from the header, before any pixel is allocated: a forged header of 100 000 x 100 000
+// pixels is refused at once.
+QString oversize_reason(const QSize& size) {
+    const double limit_bytes = double(QImageReader::allocationLimit()) * 1024.0 * 1024.0;
+    if (!size.isValid() || QImageReader::allocationLimit() <= 0 ||
+        double(size.width()) * double(size.height()) * 4.0 <= limit_bytes) {
+        return QString();
+    }
+    return QStringLiteral("l'image mesure %1 × %2 pixels, au-delà des %3 mégapixels que Relevio peut ouvrir")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(qRound(limit_bytes / 4.0 / 1e6));
+}
+
 bool decode_picture(const QString& path, QImage& image, QString& reason) {
+    QImageReader reader(path);
+    reason = oversize_reason(reader.size());
+    if (!reason.isEmpty()) {
+        return false;
+    }
     return read_picture(path, image, reason);
 }
 
@@ -236,6 +258,20 @@ void ProjectManager::mark_loaded_project_saved() {
     work_is_saved = true;
     host_->update_window_title();
     host_->update_welcome_message();
+}
+
+void ProjectManager::refuse_oversized_picture(const QString& path, const QString& reason) {
+    log().error(QStringLiteral("Image refusée %1 : %2").arg(path, reason));
+    // The background is asked for again at every display: one message per picture.
+    if (refused_picture_path_ == path) {
+        return;
+    }
+    refused_picture_path_ = path;
+    user_dialogs().show_message(
+        UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image trop grande"),
+        QStringLiteral("L'image « %1 » ne peut pas être ouverte : %2.\nLe projet est ouvert "
+                       "sans image de fond.")
+            .arg(QFileInfo(path).fileName(), reason));
 }
 
 void ProjectManager::refuse_picture(const QString& path, const QString& reason) {
@@ -560,7 +596,7 @@ void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource
     if (const QString* path = std::get_if<QString>(&image_source)) {
         current_image_path = *path;
     } else if (const QImage* image = std::get_if<QImage>(&image_source)) {
-        source_image = image->convertToFormat(QImage::Format_ARGB32);
+        source_image = to_background_format(*image);
         // A name without extension: readers go by content.
         current_image_path = QStringLiteral("embedded:") +
                              QDir(QDir::tempPath()).filePath(QStringLiteral("tmp") + QUuid::createUuid().toString(QUuid::Id128))
@@ -690,13 +726,28 @@ bool ProjectManager::export_probe_register() {
 QImage ProjectManager::get_source_image() {
     if (source_image.isNull() && !checked_picture_.isNull() && checked_picture_path_ == current_image_path) {
         // Decoded a moment ago to check it: no need to read a large scan twice.
-        source_image = std::exchange(checked_picture_, QImage()).convertToFormat(QImage::Format_ARGB32);
+        source_image = to_background_format(std::exchange(checked_picture_, QImage()));
     }
     if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
+        QImageReader reader(current_image_path);
+        const QString oversize = oversize_reason(reader.size());
+        if (!oversize.isEmpty()) {
+            refuse_oversized_picture(current_image_path, oversize);
+            return QImage();
+        }
+        // A large scan takes seconds to decode: the user sees that the application works.
+        const bool shows_busy = host_ && !host_->is_headless();
+        if (shows_busy) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
         QImage image;
         QString reason;
-        if (read_picture(current_image_path, image, reason)) {
-            source_image = image.convertToFormat(QImage::Format_ARGB32);
+        const bool decoded = read_picture(current_image_path, image, reason);
+        if (shows_busy) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (decoded) {
+            source_image = to_background_format(std::move(image));
         } else {
             log().error(
                 QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),

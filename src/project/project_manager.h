@@ -113,6 +113,8 @@ private:
     void show_status(const QString& text, int timeout_ms = 0);
     // Says that the file chosen as the background is no picture.
     void refuse_picture(const QString& path, const QString& reason);
+    // Says that the project's background is too large to open, once per picture.
+    void refuse_oversized_picture(const QString& path, const QString& reason);
     // Keeps the picture of `path`, just decoded to check it, for the background's first display.
     void keep_checked_picture(const QString& path, QImage picture);
     // A fresh folder under the temporary folder for one archive's entries.
@@ -132,6 +134,7 @@ private:
     // A background decoded to check it, kept for its first display.
     QString checked_picture_path_;
     QImage checked_picture_;
+    QString refused_picture_path_;
     // Where the open project's archive was unpacked, if it came from one.
     QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
