@@ -452,6 +452,8 @@ void pan_relevio(benchmark::State& state) {
     navigator->viewport()->repaint();
     state.counters["navigator_redraw_ms"] = double(timer.nsecsElapsed()) / 1e6;
     main_window.hide();
+}
+
 // One step of the bulk panel's line-width spin box over 500 selected probes: the command over
 // every probe, the redraw requests and the panel's refill after it.
 void panel_step_relevio(benchmark::State& state) {

@@ -182,8 +182,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.tab_bar->setCurrentIndex(1);
         QTRY_COMPARE_WITH_TIMEOUT(window.canvas_view->pos(), QPoint(0, 0), 1000);
-        QCOMPARE(window.left_tabs_widget->count(), 1);
+        // The navigator first, then the annotator's layers.
+        QCOMPARE(window.left_tabs_widget->count(), 2);
         QCOMPARE(window.left_tabs_widget->tabText(0), QStringLiteral("Navigateur"));
+        QCOMPARE(window.left_tabs_widget->tabText(1), QStringLiteral("Calques"));
         QCOMPARE(window.left_tabs_widget->widget(0), window.annotator_navigator_view);
         QVERIFY(window.annotator_navigator_view->is_connected());
 

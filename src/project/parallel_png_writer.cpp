@@ -82,7 +82,10 @@ bool write_chunk(QIODevice& device, const char type[4], const unsigned char* dat
     append_be32(head, static_cast<quint32>(length));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32_z(crc, data, length);
+    // zlib answers a null buffer with its initial value, not with the running check: IEND has no data.
+    if (length > 0) {
+        crc = crc32_z(crc, data, length);
+    }
     std::vector<unsigned char> tail;
     append_be32(tail, static_cast<quint32>(crc));
     return device.write(reinterpret_cast<const char*>(head.data()), 8) == 8 &&

@@ -505,7 +505,9 @@ bool ProjectManager::open_packaged_project(const QString& path) {
             if (read_picture(candidate, decoded, reason)) {
                 keep_checked_picture(candidate, std::move(decoded));
             } else {
-                // The file stays the project's background, so that a save keeps it.
+                // The file stays the project's background, so that a save keeps it. It is said once:
+                // the display's own size check must not say it a second time.
+                refused_picture_path_ = candidate;
                 user_dialogs().show_message(
                     UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image illisible"),
                     QStringLiteral(
