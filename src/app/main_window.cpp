@@ -455,7 +455,17 @@ void MainWindow::on_image_adjustment_changed() {
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A field of a panel that still has the focus commits its value when it loses it. That must
+    // happen now, while every part of the window is alive, not once the base widget's destructor
+    // hides the window over parts already destroyed.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (properties_manager) {
+        properties_manager->setEnabled(false);
+    }
+}
 
 ToolOwnerContext* MainWindow::owner_context() const {
     return context;
