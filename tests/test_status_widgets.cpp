@@ -283,6 +283,10 @@ private Q_SLOTS:
         QApplication::sendEvent(viewport, &wheel);
         QCOMPARE(indicators->zoom_label()->text(),
                  QStringLiteral("Zoom: %1%").arg(static_cast<int>(canvas->transform().m11() * 100)));
+        // The welcome panel floats over an empty project's canvas and takes the pointer there.
+        if (QWidget* welcome = window.welcome_screen()) {
+            welcome->hide();
+        }
         QTest::mouseMove(viewport, QPoint(10, 12));
         const QPointF under = canvas->mapToScene(QPoint(10, 12));
         QCOMPARE(
