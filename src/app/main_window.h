@@ -7,6 +7,7 @@
 #include "core/tool_owner.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QVariantMap>
 #include <memory>
 
@@ -23,6 +24,7 @@ namespace relevio {
 
 class AppContext;
 class AnnotatorTab;
+class PlanDrawerTab;
 class HistoryManager;
 class HistoryService;
 class InteractiveGraphicsView;
@@ -47,7 +49,7 @@ public:
     QTabBar* tab_bar = nullptr;
     QStackedWidget* view_stack = nullptr;
     InteractiveGraphicsView* canvas_view = nullptr;
-    QWidget* plan_drawer_tab_widget = nullptr;
+    PlanDrawerTab* plan_drawer_tab_widget = nullptr;
     QWidget* image_adj_panel = nullptr;
     AnnotatorTab* annotator_tab_widget = nullptr;
     ToolsDockWidget* tools_dock = nullptr;
@@ -60,6 +62,8 @@ public:
     OrderedActionMap actions;
     // The single-letter tool shortcuts of the annotator (settings-backed like the menu actions).
     OrderedActionMap tool_shortcut_actions;
+    // The "Plan" menu's file entries: "plan_open_file", "plan_save_file", "plan_clear".
+    QMap<QString, QAction*> plan_file_actions;
     QAction* undo_action = nullptr;
     QAction* redo_action = nullptr;
     QAction* plan_undo_action = nullptr;
@@ -124,6 +128,7 @@ public:
     void create_tool_shortcuts();
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
+    void fit_plan_view();
     void on_tab_changed(int index);
     // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
     // menus leave the menu bar and their actions stop answering keys.
@@ -155,6 +160,11 @@ private:
     void connect_project_actions();
     void connect_annotator_actions();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
+    void connect_plan_actions();
+    // The plan parts of a tab change: leaving the plan finishes its tool; coming to it rebuilds the
+    // plan from the records over the project's picture and shows the plan palette.
+    void leave_plan_tab();
+    void enter_plan_tab();
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
 
     bool headless_ = false;

@@ -218,6 +218,9 @@ bool ProjectManager::new_project() {
     main_window_->set_image_adjustments(ImageAdjustments());
     main_window_->rebuild_scene_from_models();
     checked_picture_ = QImage();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -231,6 +234,9 @@ bool ProjectManager::new_blank_project() {
     reset_project_data();
     main_window_->set_image_adjustments(ImageAdjustments());
     main_window_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -494,6 +500,9 @@ void ProjectManager::_load_project_data(const Json& data, const ImageSource& ima
     annotations = std::move(parsed.annotations);
     skipped_records = parsed.skipped_records;
     main_window_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->reload_plan_from_project();
+    }
     mark_loaded_project_saved();
 }
 
