@@ -142,7 +142,13 @@ void PlanDrawerTab::build_palette() {
         tool_button_group->addButton(button);
         tool_buttons.insert(id, button);
         group_layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, id] { on_tool_changed(id); });
+        // Checking the button by any means (the mouse, the keyboard, an assistive technology) chooses
+        // the tool; a refused switch checks the previous button again, which is then a no-op.
+        connect(button, &QToolButton::toggled, this, [this, id](bool checked) {
+            if (checked) {
+                on_tool_changed(id);
+            }
+        });
     }
     layout->addStretch(1);
     const QString first = QLatin1String(tool_buttons_table().front().tool_id);
