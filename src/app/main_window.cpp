@@ -371,6 +371,8 @@ void MainWindow::apply_theme() {
     // The plan grid takes its colour from the theme.
     if (plan_drawer_tab_widget) {
         plan_drawer_tab_widget->draw_grid();
+        plan_drawer_tab_widget->plan_view->resetCachedContent();
+        plan_drawer_tab_widget->plan_view->viewport()->update();
     }
     // The canvas caches its background: drop the old theme's colour.
     if (canvas_view) {
