@@ -18,6 +18,8 @@
 #include "panels/properties_manager.h"
 #include "core/transforms/transform_service.h"
 #include "project/export_options_dialog.h"
+#include "core/interactive_graphics_view.h"
+#include "plan/plan_drawer_tab.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 #include "core/interactive_graphics_view.h"
@@ -40,6 +42,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -499,6 +502,53 @@ void panel_step_relevio(benchmark::State& state) {
     main_window.rebuild_scene_from_models();
 }
 
+// A mouse move of the wall tool over a plan of 2000 walls (a grid of 100-unit rooms): each move
+// snaps against every wall end and redraws the live aids. Most pointer positions lie in the middle of
+// a room, where no end point and no alignment applies, so every rule is tried: the worst case.
+void wall_snap_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    PlanDrawerTab& tab = *main_window.plan_drawer_tab_widget;
+    const int wall_count = tiny ? 40 : 2000;
+    const int cells = 32;
+    Json objects = Json::array();
+    for (int line = 0; line <= cells && int(objects.size()) < wall_count; ++line) {
+        for (int cell = 0; cell < cells && int(objects.size()) < wall_count; ++cell) {
+            const double a = line * 100.0 + 200, b = cell * 100.0 + 200;
+            objects.push_back({{"type", "wall"},
+                               {"id", "h" + std::to_string(objects.size())},
+                               {"p1", {b, a}},
+                               {"p2", {b + 100, a}}});
+            objects.push_back({{"type", "wall"},
+                               {"id", "v" + std::to_string(objects.size())},
+                               {"p1", {a, b}},
+                               {"p2", {a, b + 100}}});
+        }
+    }
+    tab.sync_project_and_rebuild_scene(objects);
+    tab.plan_view->resize(1200, 900);
+    tab.plan_view->resetTransform();
+    tab.plan_view->centerOn(1800, 1800);
+    tab.on_tool_changed(QStringLiteral("tool_wall"));
+    QWidget* viewport = tab.plan_view->viewport();
+    const auto send = [&](QEvent::Type type, QPointF scene_point, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        const QPointF position(tab.plan_view->mapFromScene(scene_point));
+        QMouseEvent event(type, position, viewport->mapToGlobal(position), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, {1250, 1250}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {1250, 1250}, Qt::LeftButton, Qt::NoButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Room middles (no snap but the grid or the angle), and every fourth move near a wall end.
+        const double offset = (step % 4 == 3) ? 3.0 : 50.0 + (step % 7);
+        const QPointF pointer(1400 + (step % 9) * 100 + offset, 1400 + (step % 5) * 100 + offset);
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+        ++step;
+    }
+    tab.on_tool_changed(QStringLiteral("tool_edit"));
+}
+
 void startup(benchmark::State& state, const char* which) {
     for (auto _ : state) {
         if (run_child({program_path, std::string("--startup-child=") + which}).status != 0) {
@@ -778,6 +828,7 @@ const std::vector<Case>& cases() {
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
         {"pan", "Pan step 6000x4000 + 1000, nav + map", Goal::Milliseconds, 16.0, ""},
         {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
+        {"wall_snap", "Wall tool move, 2000 walls", Goal::Milliseconds, 2.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
         {"large_open", "Open 12000x9000 PNG scan project", Goal::Ratio, 1.3, ""},
@@ -908,6 +959,7 @@ void register_cases() {
     add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
     add("pan/relevio", pan_relevio, 5)->Iterations(tiny ? 1 : 100);
     add("panel_step/relevio", panel_step_relevio, 5)->Iterations(tiny ? 1 : 20);
+    add("wall_snap/relevio", wall_snap_relevio, 5)->Iterations(tiny ? 1 : 500);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);

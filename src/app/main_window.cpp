@@ -24,6 +24,9 @@
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "core/unified_undo.h"
+#include "plan/plan_drawer_tab.h"
+#include "plan/plan_tab_event_handler.h"
+#include "plan/tools/plan_tool_manager.h"
 #include "project/autosave_manager.h"
 #include "project/project_manager.h"
 #include "ui/welcome_screen_widget.h"
@@ -83,6 +86,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     setup_unified_undo();
     connect_project_actions();
     connect_annotator_actions();
+    connect_plan_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     install_welcome_screen();
     canvas_view->set_image_drop_handler(
@@ -560,6 +564,7 @@ void MainWindow::setup_unified_undo() {
     hooks.switch_to_tab = [this](int index) { tab_bar->setCurrentIndex(index); };
     hooks.annotator_selection_count = [this] { return static_cast<int>(context->scene->selectedItems().size()); };
     unified_undo_controller = std::make_unique<UnifiedUndo>(context->history_manager.get(), std::move(hooks));
+    unified_undo_controller->set_plan_history(plan_drawer_tab_widget->history_manager.get());
     unified_undo_controller->set_actions({plan_undo_action, plan_redo_action, undo_action, redo_action, delete_action});
     for (QAction* action : {undo_action, plan_undo_action}) {
         connect(action, &QAction::triggered, this, &MainWindow::unified_undo);
@@ -640,6 +645,12 @@ void MainWindow::apply_theme() {
     if (status_indicators) {
         status_indicators->set_theme(context->current_theme);
     }
+    // The plan grid takes its colour from the theme.
+    if (plan_drawer_tab_widget) {
+        plan_drawer_tab_widget->draw_grid();
+        plan_drawer_tab_widget->plan_view->resetCachedContent();
+        plan_drawer_tab_widget->plan_view->viewport()->update();
+    }
     // The canvas caches its background: drop the old theme's colour.
     if (canvas_view) {
         canvas_view->resetCachedContent();
@@ -707,6 +718,52 @@ void MainWindow::fit_annotation_view() {
     canvas_view->fit_to_rect(bounds.adjusted(-50, -50, 50, 50));
 }
 
+void MainWindow::fit_plan_view() {
+    plan_drawer_tab_widget->fit_to_view();
+}
+
+void MainWindow::connect_plan_actions() {
+    PlanDrawerTab* tab = plan_drawer_tab_widget;
+    connect(plan_file_actions.value(QStringLiteral("plan_open_file")), &QAction::triggered, tab,
+            &PlanDrawerTab::open_plan);
+    connect(plan_file_actions.value(QStringLiteral("plan_save_file")), &QAction::triggered, tab,
+            &PlanDrawerTab::save_plan);
+    connect(plan_file_actions.value(QStringLiteral("plan_clear")), &QAction::triggered, tab,
+            [tab] { tab->clear_plan(true); });
+}
+
+void MainWindow::leave_plan_tab() {
+    BaseTool* tool = plan_drawer_tab_widget->tool_manager->get_active_tool();
+    if (!tool) {
+        return;
+    }
+    try {
+        tool->finalize_drawing();
+        tool->deactivate();
+    } catch (const std::exception&) {
+        // A tool that cannot finish must not keep the user on the plan tab.
+    }
+}
+
+void MainWindow::enter_plan_tab() {
+    PlanDrawerTab* tab = plan_drawer_tab_widget;
+    tab->sync_project_and_rebuild_scene();
+    const ProjectManager& project = *context->project_manager;
+    try {
+        if (!project.source_image.isNull()) {
+            tab->set_reference_background(project.source_image);
+        } else if (!project.current_image_path.isEmpty()) {
+            tab->set_reference_background(project.current_image_path);
+        } else {
+            tab->set_reference_background(std::monostate());
+        }
+    } catch (const std::exception&) {
+        // The plan can be drawn without its picture.
+    }
+    tab->fit_to_view();
+    tools_dock->set_content_widget(tab->get_tools_widget());
+}
+
 void MainWindow::animate_tab_change(int index) {
     if (!tab_animator) {
         tab_animator = new TabTransitionAnimation(view_stack);
@@ -745,6 +802,7 @@ void MainWindow::on_tab_changed(int index) {
     // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
     // fills the tools dock; the plan tab brings its own palette.
     if (index == ANNOTATOR_TAB_INDEX) {
+        leave_plan_tab();
         rebuild_scene_from_models();
         annotator_tab_widget->connect_scene_selection();
         tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
@@ -755,7 +813,7 @@ void MainWindow::on_tab_changed(int index) {
         // deactivates the tool, which takes back its drag mode and hover tracking.
         context->commit_pending_edits();
         context->tool_manager->suspend_active_tool();
-        tools_dock->set_content_widget(nullptr);
+        enter_plan_tab();
     }
     update_unified_undo_redo_actions();
     status_indicators->set_mini_map_visible(index == ANNOTATOR_TAB_INDEX);
@@ -873,8 +931,20 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    // Keys no shortcut took go to the current tab's active tool; the plan tab has none yet.
-    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+    // Keys no shortcut took go to the current tab's active tool; on the plan, Delete first.
+    if (tab_bar->currentIndex() == PLAN_TAB_INDEX) {
+        if (plan_drawer_tab_widget->event_handler->handle_key_press(event)) {
+            event->accept();
+            return;
+        }
+        if (BaseTool* tool = plan_drawer_tab_widget->tool_manager->get_active_tool()) {
+            event->ignore();
+            tool->on_key_press(event);
+            if (event->isAccepted()) {
+                return;
+            }
+        }
+    } else if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
         if (BaseTool* tool = context->tool_manager->get_active_tool()) {
             event->ignore();
             tool->on_key_press(event);

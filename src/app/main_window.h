@@ -11,6 +11,7 @@
 #include "project/project_manager.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QVariantMap>
 #include <memory>
 
@@ -29,6 +30,7 @@ class AppContext;
 class ImageAdjustmentPanel;
 class LayerManagerWidget;
 class AnnotatorTab;
+class PlanDrawerTab;
 class HistoryManager;
 class HistoryService;
 class InteractiveGraphicsView;
@@ -62,7 +64,7 @@ public:
     QTabBar* tab_bar = nullptr;
     QStackedWidget* view_stack = nullptr;
     InteractiveGraphicsView* canvas_view = nullptr;
-    QWidget* plan_drawer_tab_widget = nullptr;
+    PlanDrawerTab* plan_drawer_tab_widget = nullptr;
     ImageAdjustmentPanel* image_adj_panel = nullptr;
     LayerManagerWidget* layer_manager = nullptr;
     AnnotatorTab* annotator_tab_widget = nullptr;
@@ -87,6 +89,8 @@ public:
     OrderedActionMap actions;
     // The single-letter tool shortcuts of the annotator (settings-backed like the menu actions).
     OrderedActionMap tool_shortcut_actions;
+    // The "Plan" menu's file entries: "plan_open_file", "plan_save_file", "plan_clear".
+    QMap<QString, QAction*> plan_file_actions;
     QAction* undo_action = nullptr;
     QAction* redo_action = nullptr;
     QAction* plan_undo_action = nullptr;
@@ -182,6 +186,7 @@ public:
     void create_tool_shortcuts();
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
+    void fit_plan_view();
     void on_tab_changed(int index);
     // The properties dock follows the current tab's selection and tool.
     void update_properties_panel();
@@ -229,6 +234,11 @@ private:
     void connect_project_actions();
     void connect_annotator_actions();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
+    void connect_plan_actions();
+    // The plan parts of a tab change: leaving the plan finishes its tool; coming to it rebuilds the
+    // plan from the records over the project's picture and shows the plan palette.
+    void leave_plan_tab();
+    void enter_plan_tab();
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
     // Replacing the background removes every annotation and cannot be undone: with annotations
     // present the user is asked first ("Non" by default). `how` is "déposée" or "collée".

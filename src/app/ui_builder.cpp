@@ -15,6 +15,10 @@
 #include "ui/status_indicators_widget.h"
 #include "ui/status_progress_widget.h"
 #include "panels/properties_manager.h"
+#include "base/app_constants.h"
+#include "plan/plan_drawer_tab.h"
+#include "project/autosave_manager.h"
+#include "project/project_manager.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -64,14 +68,34 @@ void UIBuilder::build_central_area() {
 
     window_->canvas_view = new InteractiveGraphicsView(window_->context->scene, nullptr, window_);
     window_->canvas_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    window_->plan_drawer_tab_widget = new QWidget(window_->view_stack);
-    window_->plan_drawer_tab_widget->setObjectName(QStringLiteral("PlanDrawerTab"));
+    window_->plan_drawer_tab_widget = build_plan_tab();
     window_->view_stack->addWidget(window_->plan_drawer_tab_widget);
     window_->view_stack->addWidget(window_->canvas_view);
 
     layout->addWidget(window_->tab_bar);
     layout->addWidget(window_->view_stack, 1);
     window_->setCentralWidget(central);
+}
+
+PlanDrawerTab* UIBuilder::build_plan_tab() {
+    MainWindow* w = window_;
+    AppContext* context = w->context;
+    PlanTabHooks hooks;
+    hooks.refresh_undo_redo = [w] { w->update_unified_undo_redo_actions(); };
+    hooks.mark_autosave_dirty = [context] { context->autosave_manager->mark_dirty(); };
+    hooks.mark_project_unsaved = [context] { context->mark_as_unsaved(); };
+    hooks.show_status = [w](const QString& text) { w->show_owner_status(text); };
+    hooks.current_theme = [context] { return context->current_theme; };
+    hooks.cursor_view = [w]() -> QGraphicsView* {
+        if (w->tab_bar && w->tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+            return w->canvas_view;
+        }
+        return w->plan_drawer_tab_widget ? w->plan_drawer_tab_widget->plan_view : nullptr;
+    };
+    auto* tab = new PlanDrawerTab(*context->settings_manager, *context->project_manager, std::move(hooks), w,
+                                  w, w->view_stack);
+    context->project_manager->set_plan_document(tab);
+    return tab;
 }
 
 void UIBuilder::build_panels() {

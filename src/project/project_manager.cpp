@@ -304,6 +304,9 @@ bool ProjectManager::new_project() {
     host_->set_image_adjustments(ImageAdjustments());
     host_->rebuild_scene_from_models();
     checked_picture_ = QImage();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -317,6 +320,9 @@ bool ProjectManager::new_blank_project() {
     reset_project_data();
     host_->set_image_adjustments(ImageAdjustments());
     host_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -612,6 +618,9 @@ void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource
     annotations = std::move(parsed.annotations);
     skipped_records = parsed.skipped_records;
     host_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->reload_plan_from_project();
+    }
     mark_loaded_project_saved();
 }
 

@@ -6,6 +6,7 @@
 #include "project/export_service.h"
 #include "project/layer_service.h"
 #include "project/project_file.h"
+#include "project/plan_document.h"
 
 #include <QImage>
 #include <QObject>
@@ -51,6 +52,8 @@ public:
     bool remembers_recent_projects = true;
 
     void set_layer_service(LayerService* service) { layer_service_ = service; }
+    // The plan tab, told when a project is created or loaded.
+    void set_plan_document(PlanDocument* plan) { plan_document_ = plan; }
     // How the export tells an annotation item from the scene's other items; set by the context.
     void set_record_item_test(std::function<bool(const QGraphicsItem*)> test) { record_item_test_ = std::move(test); }
 
@@ -138,6 +141,7 @@ private:
     // Where the open project's archive was unpacked, if it came from one.
     QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
+    PlanDocument* plan_document_ = nullptr;
     std::function<bool(const QGraphicsItem*)> record_item_test_;
     mutable LayerService own_layer_service_{*this};
 };
