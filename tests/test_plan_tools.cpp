@@ -124,7 +124,7 @@ private Q_SLOTS:
                  QStringLiteral("Cliquez pour le point suivant, Clic Droit ou Échap pour terminer."));
         ui.click({27, 5}); // the grid brings it back onto (20, 0)
         QVERIFY(plan().empty());
-        ui.click({100, 3});
+        ui.click({100, 0});
         ui.click({100, 100});
         QCOMPARE(plan().size(), std::size_t(2));
         QCOMPARE(plan()[0]->point("p1"), QPointF(20, 0));

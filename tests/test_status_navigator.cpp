@@ -6,6 +6,7 @@
 #include "base/scripted_user_dialogs.h"
 #include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
+#include "plan/plan_drawer_tab.h"
 #include "ui/navigator_view.h"
 #include "ui/tab_transition_animation.h"
 

@@ -9,6 +9,7 @@
 #include "ui/mini_map_widget.h"
 #include "ui/status_badge.h"
 #include "ui/status_indicators_widget.h"
+#include "ui/tab_transition_animation.h"
 #include "ui/status_progress_widget.h"
 
 #include <QFile>
@@ -257,6 +258,9 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.tab_bar->setCurrentIndex(1);
+        // The pages slide for 300 ms: the pointer must reach the canvas, not the page sliding out.
+        QTRY_COMPARE_WITH_TIMEOUT(window.canvas_view->pos(), QPoint(0, 0), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.tab_animator || !window.tab_animator->is_running(), 1000);
         StatusIndicatorsWidget* indicators = window.status_indicators;
         QVERIFY(indicators);
         QCOMPARE(indicators->parentWidget(), window.statusBar());
