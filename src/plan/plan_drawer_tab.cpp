@@ -33,8 +33,8 @@ QString what(const std::exception& failure) {
 
 } // namespace
 
-const std::vector<PlanDrawerTab::ToolButtonSpec>& PlanDrawerTab::tool_buttons_table() {
-    static const std::vector<ToolButtonSpec> table = {
+const std::vector<PlanDrawerTab::ToolButtonEntry>& PlanDrawerTab::tool_buttons_table() {
+    static const std::vector<ToolButtonEntry> table = {
         {"Édition", QStringLiteral("Sélectionner"), "tool_edit"},
         {"Structure", QStringLiteral("Mur"), "tool_wall"},
         {"Structure", QStringLiteral("Escalier"), "tool_stairs"},
@@ -120,8 +120,8 @@ void PlanDrawerTab::build_palette() {
     layout->setContentsMargins(5, 5, 5, 5);
     QString current_group;
     QVBoxLayout* group_layout = nullptr;
-    for (const ToolButtonSpec& spec : tool_buttons_table()) {
-        const QString group = QString::fromUtf8(spec.group);
+    for (const ToolButtonEntry& entry : tool_buttons_table()) {
+        const QString group = QString::fromUtf8(entry.group);
         if (!group_layout || group != current_group) {
             current_group = group;
             auto* frame = new QFrame(palette);
@@ -131,9 +131,9 @@ void PlanDrawerTab::build_palette() {
             group_layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(group), frame));
             layout->addWidget(frame);
         }
-        const QString id = QLatin1String(spec.tool_id);
+        const QString id = QLatin1String(entry.tool_id);
         auto* button = new QToolButton;
-        button->setText(spec.text);
+        button->setText(entry.text);
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

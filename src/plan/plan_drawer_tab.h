@@ -66,12 +66,12 @@ public:
     static constexpr qreal SCENE_EXTENT = 4000;
 
     // One button of the palette.
-    struct ToolButtonSpec {
+    struct ToolButtonEntry {
         const char* group;
         QString text;
         const char* tool_id;
     };
-    static const std::vector<ToolButtonSpec>& tool_buttons_table();
+    static const std::vector<ToolButtonEntry>& tool_buttons_table();
 
     // `owner_window` is the window whose status indicators the plan view reports to.
     PlanDrawerTab(AppSettingsManager& settings, ProjectManager& project, PlanTabHooks hooks,

@@ -22,14 +22,14 @@ namespace relevio {
 
 namespace {
 
-struct CardSpec {
+struct WelcomeCardEntry {
     const char* title;
     const char* description;
     const char* icon_name;
 };
 
 // New, open, paste, guide: the order of the single row.
-const CardSpec CARD_SPECS[] = {
+const WelcomeCardEntry WELCOME_CARDS[] = {
     {"Nouveau Projet", "Créer un projet vierge", "add-circle"},
     {"Ouvrir Projet", "Charger un projet existant", "open-folder"},
     {"Coller Image", "Importer depuis le presse-papiers", "image"},
@@ -136,9 +136,9 @@ QString WelcomeScreenWidget::icon_file(const QString& name) const {
 }
 
 void WelcomeScreenWidget::build_cards() {
-    for (const CardSpec& spec : CARD_SPECS) {
-        const QString icon_name = QString::fromUtf8(spec.icon_name);
-        auto* card = new WelcomeCard(QString::fromUtf8(spec.title), QString::fromUtf8(spec.description),
+    for (const WelcomeCardEntry& entry : WELCOME_CARDS) {
+        const QString icon_name = QString::fromUtf8(entry.icon_name);
+        auto* card = new WelcomeCard(QString::fromUtf8(entry.title), QString::fromUtf8(entry.description),
                                      icon_name, icon_file(icon_name), colors_, this);
         cards_.append(card);
     }
