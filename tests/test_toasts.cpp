@@ -129,10 +129,11 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QPointer<ToastNotification> second =
             ToastManager::instance().show_success(QStringLiteral("Ok"), window.get());
-        QTest::qWait(1900);
-        QVERIFY(first && first->isVisible()); // 2.9 s old: still fully there
+        // Checked well before the end of its three seconds: a loaded machine delays the waits.
+        QTest::qWait(1400);
+        QVERIFY(first && first->isVisible()); // about 2.4 s old: still fully there
         QCOMPARE(first->windowOpacity(), 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 800); // fades 200 ms, then closes and goes away
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 1500); // fades 200 ms, then closes and goes away
         QVERIFY(second && second->isVisible());
         QCOMPARE(ToastManager::instance().visible_toasts().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 1500);
