@@ -174,7 +174,8 @@ private Q_SLOTS:
         QCOMPARE(animator.current_animation()->startValue().toPoint(), QPoint(400, 0));
         QCOMPARE(stack.currentIndex(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->pos(), QPoint(0, 0), 1000);
-        QVERIFY(!animator.is_running());
+        // The last frame puts the page in place a moment before the animation reports its end.
+        QTRY_VERIFY_WITH_TIMEOUT(!animator.is_running(), 1000);
     }
 
     void main_window_puts_the_navigator_in_gestion_and_slides_between_tabs() {
