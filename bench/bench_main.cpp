@@ -9,20 +9,21 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/ui_manager.h"
+#include "base/app_constants.h"
 #include "base/scripted_user_dialogs.h"
 #include "base/user_dialogs.h"
 #include "bench/bench_data.h"
 #include "core/history_manager.h"
+#include "core/interactive_graphics_view.h"
 #include "core/records/annotation_models.h"
+#include "core/transforms/transform_service.h"
 #include "panels/bulk_properties_panel.h"
 #include "panels/properties_manager.h"
-#include "core/transforms/transform_service.h"
-#include "project/export_options_dialog.h"
-#include "core/interactive_graphics_view.h"
 #include "plan/plan_drawer_tab.h"
+#include "project/export_options_dialog.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
-#include "core/interactive_graphics_view.h"
 #include "ui/mini_map_widget.h"
 #include "ui/navigator_view.h"
 #include "ui/status_indicators_widget.h"
@@ -502,13 +503,8 @@ void panel_step_relevio(benchmark::State& state) {
     main_window.rebuild_scene_from_models();
 }
 
-// A mouse move of the wall tool over a plan of 2000 walls (a grid of 100-unit rooms): each move
-// snaps against every wall end and redraws the live aids. Most pointer positions lie in the middle of
-// a room, where no end point and no alignment applies, so every rule is tried: the worst case.
-void wall_snap_relevio(benchmark::State& state) {
-    MainWindow& main_window = headless_window();
-    PlanDrawerTab& tab = *main_window.plan_drawer_tab_widget;
-    const int wall_count = tiny ? 40 : 2000;
+// A plan of `wall_count` walls on a grid of 100-unit rooms from (200, 200).
+Json grid_of_walls(int wall_count) {
     const int cells = 32;
     Json objects = Json::array();
     for (int line = 0; line <= cells && int(objects.size()) < wall_count; ++line) {
@@ -524,7 +520,16 @@ void wall_snap_relevio(benchmark::State& state) {
                                {"p2", {a, b + 100}}});
         }
     }
-    tab.sync_project_and_rebuild_scene(objects);
+    return objects;
+}
+
+// A mouse move of the wall tool over a plan of 2000 walls (a grid of 100-unit rooms): each move
+// snaps against every wall end and redraws the live aids. Most pointer positions lie in the middle of
+// a room, where no end point and no alignment applies, so every rule is tried: the worst case.
+void wall_snap_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    PlanDrawerTab& tab = *main_window.plan_drawer_tab_widget;
+    tab.sync_project_and_rebuild_scene(grid_of_walls(tiny ? 40 : 2000));
     tab.plan_view->resize(1200, 900);
     tab.plan_view->resetTransform();
     tab.plan_view->centerOn(1800, 1800);
@@ -547,6 +552,50 @@ void wall_snap_relevio(benchmark::State& state) {
         ++step;
     }
     tab.on_tool_changed(QStringLiteral("tool_edit"));
+}
+
+// The annotator tab of a project with a 6000 x 4000 scan, 1000 annotations and a plan of 2000
+// walls: the plan tab is shown, and `plan_changed` says whether the plan changed there (the overlay
+// is then rendered again) or not (the one rendered before is laid in as it is).
+void tab_switch(benchmark::State& state, bool plan_changed) {
+    static const QString archive = [] {
+        const Sizes& s = sizes();
+        const QString path = QDir(data_folder()).filePath(QStringLiteral("scan_plan_1000.rvproj"));
+        write_zip(path, {{QStringLiteral("project.json"),
+                          dump(synthetic_project(tiny ? 20 : 1000, s.open_width, s.open_height,
+                                                 QStringLiteral("background_image.jpg"))),
+                          false},
+                         {QStringLiteral("background_image.jpg"), open_project_data().jpeg, true}});
+        return path;
+    }();
+    if (open_path_in_window != archive && !open_in_window(archive)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    MainWindow& main_window = headless_window();
+    PlanDrawerTab& plan = *main_window.plan_drawer_tab_widget;
+    main_window.tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+    plan.sync_project_and_rebuild_scene(grid_of_walls(tiny ? 40 : 2000));
+    // Rendered once before the measure when only the reuse is measured.
+    main_window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        main_window.tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+        QCoreApplication::processEvents();
+        if (plan_changed) {
+            main_window.context->ui_manager->mark_plan_overlay_dirty();
+        }
+        state.ResumeTiming();
+        main_window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        QCoreApplication::processEvents();
+    }
+    if (main_window.context->ui_manager->plan_overlay_image().isNull()) {
+        state.SkipWithError("no overlay was rendered");
+    }
+    // Leaves the window as the other cases expect it.
+    main_window.context->project_manager->work_is_saved = true;
+    open_path_in_window.clear();
 }
 
 void startup(benchmark::State& state, const char* which) {
@@ -808,7 +857,8 @@ void export_reference(benchmark::State& state) {
 
 // ---- The table ---------------------------------------------------------------------------
 
-enum class Goal { Ratio, Milliseconds, Memory, Pending };
+// Report: a figure to know, held to no goal.
+enum class Goal { Ratio, Milliseconds, Memory, Pending, Report };
 
 struct Case {
     std::string id;
@@ -829,6 +879,8 @@ const std::vector<Case>& cases() {
         {"pan", "Pan step 6000x4000 + 1000, nav + map", Goal::Milliseconds, 16.0, ""},
         {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
         {"wall_snap", "Wall tool move, 2000 walls", Goal::Milliseconds, 2.0, ""},
+        {"tab_switch", "To annotator, 1000 + 2000 walls, reuse", Goal::Milliseconds, 50.0, ""},
+        {"overlay_render", "To annotator, plan changed (render)", Goal::Report, 0.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
         {"large_open", "Open 12000x9000 PNG scan project", Goal::Ratio, 1.3, ""},
@@ -895,12 +947,19 @@ public:
                     ratio_text = format("%.2fx", measured);
                 }
                 break;
+            case Goal::Report:
+                goal_text = "-";
+                verdict = "reported";
+                if (mine) {
+                    relevio_text = format("%.1f ms", mine->milliseconds);
+                }
+                break;
             case Goal::Pending:
                 goal_text = format("<= %.1fx", c.limit);
                 verdict = c.note;
                 break;
             }
-            if (c.goal != Goal::Pending) {
+            if (c.goal != Goal::Pending && c.goal != Goal::Report) {
                 verdict = measured < 0 ? "not run" : measured <= c.limit ? "met" : "MISSED";
             }
             std::printf("%-38s %12s %12s %8s %8s  %s\n", c.label.c_str(), relevio_text.c_str(),
@@ -960,6 +1019,12 @@ void register_cases() {
     add("pan/relevio", pan_relevio, 5)->Iterations(tiny ? 1 : 100);
     add("panel_step/relevio", panel_step_relevio, 5)->Iterations(tiny ? 1 : 20);
     add("wall_snap/relevio", wall_snap_relevio, 5)->Iterations(tiny ? 1 : 500);
+    add(
+        "tab_switch/relevio", [](benchmark::State& s) { tab_switch(s, false); }, 5)
+        ->Iterations(tiny ? 1 : 5);
+    add(
+        "overlay_render/relevio", [](benchmark::State& s) { tab_switch(s, true); }, 3)
+        ->Iterations(tiny ? 1 : 3);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);

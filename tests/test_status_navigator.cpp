@@ -2,11 +2,12 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
+#include "app/ui_manager.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/interactive_graphics_view.h"
-#include "project/project_manager.h"
 #include "plan/plan_drawer_tab.h"
+#include "project/project_manager.h"
 #include "ui/navigator_view.h"
 #include "ui/tab_transition_animation.h"
 
@@ -205,11 +206,14 @@ private Q_SLOTS:
         QTest::mouseClick(navigator->viewport(), Qt::LeftButton, {}, target);
         QVERIFY(QLineF(view_centre(*window.canvas_view), navigator->mapToScene(target)).length() < 2.0);
 
-        // Leaving the annotator disconnects its navigator; the page slides.
+        // Leaving the annotator disconnects its navigator and brings the plan's; the page slides.
         window.tab_bar->setCurrentIndex(0);
         QVERIFY(!window.annotator_navigator_view->is_connected());
-        QCOMPARE(window.left_tabs_widget->count(), 0);
-        QVERIFY(window.tab_animator && window.tab_animator->is_running());
+        QCOMPARE(window.left_tabs_widget->count(), 1);
+        QCOMPARE(window.left_tabs_widget->widget(0), window.plan_navigator_view);
+        QCOMPARE(window.plan_navigator_view->main_view(), window.plan_drawer_tab_widget->plan_view);
+        QVERIFY(window.context->ui_manager->tab_animator &&
+                window.context->ui_manager->tab_animator->is_running());
         QVERIFY(window.plan_drawer_tab_widget->x() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(window.plan_drawer_tab_widget->pos(), QPoint(0, 0), 1000);
         QCOMPARE(window.view_stack->currentIndex(), 0);

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
+#include "app/ui_manager.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/interactive_graphics_view.h"
@@ -9,8 +10,8 @@
 #include "ui/mini_map_widget.h"
 #include "ui/status_badge.h"
 #include "ui/status_indicators_widget.h"
-#include "ui/tab_transition_animation.h"
 #include "ui/status_progress_widget.h"
+#include "ui/tab_transition_animation.h"
 
 #include <QFile>
 #include <QGraphicsRectItem>
@@ -260,7 +261,9 @@ private Q_SLOTS:
         window.tab_bar->setCurrentIndex(1);
         // The pages slide for 300 ms: the pointer must reach the canvas, not the page sliding out.
         QTRY_COMPARE_WITH_TIMEOUT(window.canvas_view->pos(), QPoint(0, 0), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.tab_animator || !window.tab_animator->is_running(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.context->ui_manager->tab_animator ||
+                                     !window.context->ui_manager->tab_animator->is_running(),
+                                 1000);
         StatusIndicatorsWidget* indicators = window.status_indicators;
         QVERIFY(indicators);
         QCOMPARE(indicators->parentWidget(), window.statusBar());

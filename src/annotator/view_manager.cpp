@@ -205,11 +205,15 @@ void ViewManager::write_pasted_copy(const ProjectManager& project) {
 }
 
 void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {
+    set_plan_overlay(image.isNull() ? QPixmap() : QPixmap::fromImage(image), offset);
+}
+
+void ViewManager::set_plan_overlay(const QPixmap& pixmap, QPointF offset) {
     clear_plan_overlay();
-    if (image.isNull()) {
+    if (pixmap.isNull()) {
         return;
     }
-    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    auto* item = new QGraphicsPixmapItem(pixmap);
     item->setZValue(-98);
     item->setPos(offset);
     context_->scene->addItem(item);

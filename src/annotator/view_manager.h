@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <functional>
@@ -33,6 +34,8 @@ public:
     // The same for the result of a rotation, mirror or crop, without the temporary copy.
     void load_transformed_image(const QImage& image, const RecordList& annotations);
     void set_plan_overlay(const QImage& image, QPointF offset);
+    // The same for a picture already converted, which a tab switch then lays in at no cost.
+    void set_plan_overlay(const QPixmap& pixmap, QPointF offset);
     void clear_plan_overlay();
     void update_scene_visibility();
     // Whether the project is empty enough to show the welcome screen.

@@ -28,6 +28,7 @@ class HistoryManager;
 class HistoryService;
 class UserDialogs;
 class ClipboardService;
+class UIManager;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
 // may look up the earlier ones through the context.
@@ -58,6 +59,8 @@ public:
 
     MainWindow* main_win;
     std::unique_ptr<MainActionHandler> main_action_handler;
+    // Made by the window once its widgets exist.
+    std::unique_ptr<UIManager> ui_manager;
 
 Q_SIGNALS:
     void project_dirty_state_changed();

@@ -7,10 +7,9 @@
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
-#include "panels/image_adjustment_panel.h"
-#include "panels/layer_manager_widget.h"
 #include "app/app_context.h"
 #include "app/ui_builder.h"
+#include "app/ui_manager.h"
 #include "base/action_table.h"
 #include "base/app_constants.h"
 #include "base/app_settings_manager.h"
@@ -24,18 +23,20 @@
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "core/unified_undo.h"
+#include "panels/image_adjustment_panel.h"
+#include "panels/layer_manager_widget.h"
 #include "plan/plan_drawer_tab.h"
 #include "plan/plan_tab_event_handler.h"
 #include "plan/tools/plan_tool_manager.h"
 #include "project/autosave_manager.h"
 #include "project/project_manager.h"
-#include "ui/welcome_screen_widget.h"
 #include "ui/mini_map_widget.h"
 #include "ui/navigator_view.h"
 #include "ui/status_indicators_widget.h"
 #include "ui/status_progress_widget.h"
 #include "ui/tab_transition_animation.h"
 #include "ui/toast_manager.h"
+#include "ui/welcome_screen_widget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +88,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     connect_project_actions();
     connect_annotator_actions();
     connect_plan_actions();
+    context->ui_manager = std::make_unique<UIManager>(*context, *this);
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
     install_welcome_screen();
     canvas_view->set_image_drop_handler(
@@ -732,125 +734,13 @@ void MainWindow::connect_plan_actions() {
             [tab] { tab->clear_plan(true); });
 }
 
-void MainWindow::leave_plan_tab() {
-    BaseTool* tool = plan_drawer_tab_widget->tool_manager->get_active_tool();
-    if (!tool) {
-        return;
-    }
-    try {
-        tool->finalize_drawing();
-        tool->deactivate();
-    } catch (const std::exception&) {
-        // A tool that cannot finish must not keep the user on the plan tab.
-    }
-}
-
-void MainWindow::enter_plan_tab() {
-    PlanDrawerTab* tab = plan_drawer_tab_widget;
-    tab->sync_project_and_rebuild_scene();
-    const ProjectManager& project = *context->project_manager;
-    try {
-        if (!project.source_image.isNull()) {
-            tab->set_reference_background(project.source_image);
-        } else if (!project.current_image_path.isEmpty()) {
-            tab->set_reference_background(project.current_image_path);
-        } else {
-            tab->set_reference_background(std::monostate());
-        }
-    } catch (const std::exception&) {
-        // The plan can be drawn without its picture.
-    }
-    tab->fit_to_view();
-    tools_dock->set_content_widget(tab->get_tools_widget());
-}
-
-void MainWindow::animate_tab_change(int index) {
-    if (!tab_animator) {
-        tab_animator = new TabTransitionAnimation(view_stack);
-    }
-    if (previous_tab_index >= 0 && previous_tab_index != index) {
-        tab_animator->animate_transition(previous_tab_index, index);
-    }
-    if (index >= 0 && index < view_stack->count()) {
-        view_stack->setCurrentIndex(index);
-    }
-    previous_tab_index = index;
-}
-
-void MainWindow::show_navigator_of_tab(int index) {
-    annotator_navigator_view->disconnect_signals();
-    if (plan_navigator_view) {
-        plan_navigator_view->disconnect_signals();
-    }
-    left_tabs_widget->clear();
-    NavigatorView* navigator = index == ANNOTATOR_TAB_INDEX ? annotator_navigator_view : plan_navigator_view;
-    if (navigator) {
-        left_tabs_widget->addTab(navigator, QStringLiteral("Navigateur"));
-        navigator->connect_signals();
-        navigator->update_navigator();
-    }
-    // The layers belong to the annotations: their page comes with the annotator only.
-    if (index == ANNOTATOR_TAB_INDEX && layer_manager) {
-        left_tabs_widget->addTab(layer_manager, QStringLiteral("Calques"));
-    }
-}
-
 void MainWindow::on_tab_changed(int index) {
-    animate_tab_change(index);
-    show_menus_of_tab(index);
-    show_navigator_of_tab(index);
-    // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
-    // fills the tools dock; the plan tab brings its own palette.
-    if (index == ANNOTATOR_TAB_INDEX) {
-        leave_plan_tab();
-        rebuild_scene_from_models();
-        annotator_tab_widget->connect_scene_selection();
-        tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
-        builder->widen_tools_dock_for_labels();
-        context->tool_manager->resume_active_tool();
-    } else {
-        // Leaving the annotator completes what is in progress there (a text edit, a drag) and
-        // deactivates the tool, which takes back its drag mode and hover tracking.
-        context->commit_pending_edits();
-        context->tool_manager->suspend_active_tool();
-        enter_plan_tab();
-    }
-    update_unified_undo_redo_actions();
-    status_indicators->set_mini_map_visible(index == ANNOTATOR_TAB_INDEX);
-    if (index == ANNOTATOR_TAB_INDEX) {
-        _update_mini_map();
-        QTimer::singleShot(100, this, &MainWindow::_update_mini_map);
-    }
-    update_properties_panel();
+    context->ui_manager->on_tab_changed(index);
 }
 
 void MainWindow::update_properties_panel() {
-    if (!properties_manager) {
-        return;
-    }
-    // The plan tab's selection and tools reach the dock once that tab has its own panels.
-    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
-        properties_manager->update_for_context(annotator_tab_widget->selection,
-                                               annotator_tab_widget->checked_tool_id());
-    } else {
-        properties_manager->update_for_context({}, QString());
-    }
-}
-
-void MainWindow::show_menus_of_tab(int index) {
-    const bool annotator = index == ANNOTATOR_TAB_INDEX;
-    const std::pair<QMenu*, bool> menus[] = {
-        {ann_edit_menu, annotator}, {image_menu, annotator}, {plan_edit_menu, !annotator}};
-    for (const auto& [menu, shown] : menus) {
-        if (!menu) {
-            continue;
-        }
-        menu->menuAction()->setVisible(shown);
-        // A hidden action is disabled too: its key must not delete or rotate what is out of sight.
-        // The enabled state set meanwhile is kept and comes back with the menu.
-        for (QAction* action : menu->actions()) {
-            action->setVisible(shown);
-        }
+    if (context && context->ui_manager) {
+        context->ui_manager->update_properties_panel();
     }
 }
 
@@ -871,8 +761,8 @@ void MainWindow::restore_geometry_and_state() {
     if (tab >= 0 && tab < tab_bar->count()) {
         tab_bar->setCurrentIndex(tab);
     }
-    const bool gestion_visible = settings.value(QLatin1String(kGestionVisibleKey), true).toBool();
-    left_tab_dock->setVisible(gestion_visible);
+    context->ui_manager->set_gestion_dock_wanted(
+        settings.value(QLatin1String(kGestionVisibleKey), true).toBool());
     // Restoring hides docks that were never shown, which emits no visibility change: the check
     // marks are set from the docks here.
     const std::pair<QAction*, QDockWidget*> toggles[] = {{toggle_tools_action, tools_dock},
@@ -896,7 +786,8 @@ void MainWindow::save_geometry_and_state() {
     }
     settings.setValue(QLatin1String(kDockStateKey), saveState());
     settings.setValue(QLatin1String(kLastTabKey), tab_bar->currentIndex());
-    settings.setValue(QLatin1String(kGestionVisibleKey), !left_tab_dock->isHidden());
+    // The plan tab hides the dock for its own time only: what is kept is the annotator's choice.
+    settings.setValue(QLatin1String(kGestionVisibleKey), context->ui_manager->gestion_dock_wanted());
 }
 
 void MainWindow::on_properties_dock_width_changed(int width) {

@@ -80,9 +80,6 @@ public:
     // The status bar's indicators (with the mini map) and its task progress.
     StatusIndicatorsWidget* status_indicators = nullptr;
     StatusProgressWidget* status_progress = nullptr;
-    // The slide between the two pages of the view stack, made at the first tab change.
-    TabTransitionAnimation* tab_animator = nullptr;
-    int previous_tab_index = -1;
     PropertiesManager* properties_manager = nullptr;
 
     // Menus and actions.
@@ -187,12 +184,9 @@ public:
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
     void fit_plan_view();
+    // Forwarded to the UI manager.
     void on_tab_changed(int index);
-    // The properties dock follows the current tab's selection and tool.
     void update_properties_panel();
-    // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
-    // menus leave the menu bar and their actions stop answering keys.
-    void show_menus_of_tab(int index);
 
     void restore_geometry_and_state();
     void save_geometry_and_state();
@@ -235,19 +229,11 @@ private:
     void connect_annotator_actions();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
     void connect_plan_actions();
-    // The plan parts of a tab change: leaving the plan finishes its tool; coming to it rebuilds the
-    // plan from the records over the project's picture and shows the plan palette.
-    void leave_plan_tab();
-    void enter_plan_tab();
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
     // Replacing the background removes every annotation and cannot be undone: with annotations
     // present the user is asked first ("Non" by default). `how` is "déposée" or "collée".
     bool confirm_background_replacement(const QString& how);
     void install_welcome_screen();
-    // Slides the page of the new tab in; the first change only shows it.
-    void animate_tab_change(int index);
-    // The "Gestion" tabs and the navigator that follows the tab being shown.
-    void show_navigator_of_tab(int index);
 
     bool headless_ = false;
     // The adjustments of a project being loaded reach the panel without being taken as a user's edit.

@@ -5,20 +5,21 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "app/ui_manager.h"
+#include "base/app_constants.h"
 #include "base/app_settings_manager.h"
 #include "base/widgets/dock_widgets.h"
 #include "core/interactive_graphics_view.h"
 #include "panels/image_adjustment_panel.h"
 #include "panels/layer_manager_widget.h"
+#include "panels/properties_manager.h"
+#include "plan/plan_drawer_tab.h"
+#include "project/autosave_manager.h"
+#include "project/project_manager.h"
 #include "ui/mini_map_widget.h"
 #include "ui/navigator_view.h"
 #include "ui/status_indicators_widget.h"
 #include "ui/status_progress_widget.h"
-#include "panels/properties_manager.h"
-#include "base/app_constants.h"
-#include "plan/plan_drawer_tab.h"
-#include "project/autosave_manager.h"
-#include "project/project_manager.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -84,6 +85,11 @@ PlanDrawerTab* UIBuilder::build_plan_tab() {
     hooks.refresh_undo_redo = [w] { w->update_unified_undo_redo_actions(); };
     hooks.mark_autosave_dirty = [context] { context->autosave_manager->mark_dirty(); };
     hooks.mark_project_unsaved = [context] { context->mark_as_unsaved(); };
+    hooks.mark_plan_overlay_dirty = [context] {
+        if (context->ui_manager) {
+            context->ui_manager->mark_plan_overlay_dirty();
+        }
+    };
     hooks.show_status = [w](const QString& text) { w->show_owner_status(text); };
     hooks.current_theme = [context] { return context->current_theme; };
     hooks.cursor_view = [w]() -> QGraphicsView* {
@@ -164,6 +170,8 @@ void UIBuilder::build_properties_manager() {
     w.properties_manager = new PropertiesManager(services, &w);
     w.properties_dock->set_content_widget(w.properties_manager);
     QObject::connect(w.annotator_tab_widget, &AnnotatorTab::selection_or_tool_changed, &w,
+                     &MainWindow::update_properties_panel);
+    QObject::connect(w.plan_drawer_tab_widget, &PlanDrawerTab::selection_or_tool_changed, &w,
                      &MainWindow::update_properties_panel);
 }
 

@@ -63,10 +63,13 @@ PlanDrawerTab::PlanDrawerTab(AppSettingsManager& settings, ProjectManager& proje
             hooks_.refresh_undo_redo();
         }
     };
+    // Every plan command done, undone or redone changes what the annotator's picture of the plan
+    // must show.
     history_hooks.mark_as_unsaved = [this] {
         if (hooks_.mark_project_unsaved) {
             hooks_.mark_project_unsaved();
         }
+        mark_overlay_dirty();
     };
     history_hooks.mark_autosave_dirty = [this] {
         if (hooks_.mark_autosave_dirty) {
@@ -241,15 +244,20 @@ void PlanDrawerTab::set_reference_background(const ImageSource& image_source) {
 }
 
 void PlanDrawerTab::fit_to_view() {
+    // The grid covers the whole board: fitting it would show the plan as a speck. The view fits what
+    // is drawn and the picture traced over, or, on an empty board, a room-sized area at its centre.
     QRectF bounds;
-    try {
-        bounds = plan_scene->itemsBoundingRect();
-    } catch (const std::exception& failure) {
-        log().warning(QStringLiteral("itemsBoundingRect a échoué: %1").arg(what(failure)));
-        return;
+    for (QGraphicsItem* item : plan_scene->items()) {
+        if (item->parentItem() || !item->isVisible() ||
+            (item->type() == QGraphicsLineItem::Type && item->zValue() < 0)) {
+            continue;
+        }
+        bounds = bounds.united(item->sceneBoundingRect());
     }
     if (bounds.isEmpty()) {
-        return;
+        const QPointF centre = plan_scene->sceneRect().center();
+        bounds = QRectF(centre - QPointF(EMPTY_VIEW_WIDTH / 2, EMPTY_VIEW_HEIGHT / 2),
+                        QSizeF(EMPTY_VIEW_WIDTH, EMPTY_VIEW_HEIGHT));
     }
     try {
         plan_view->fit_to_rect(bounds.adjusted(-50, -50, 50, 50));

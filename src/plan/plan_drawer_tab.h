@@ -64,6 +64,9 @@ public:
     static constexpr qreal REFERENCE_Z = -1000;
     static constexpr qreal GRID_Z = -10;
     static constexpr qreal SCENE_EXTENT = 4000;
+    // What an empty board shows when the view is fitted.
+    static constexpr qreal EMPTY_VIEW_WIDTH = 1200;
+    static constexpr qreal EMPTY_VIEW_HEIGHT = 800;
 
     // One button of the palette.
     struct ToolButtonEntry {
