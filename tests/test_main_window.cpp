@@ -238,6 +238,9 @@ private Q_SLOTS:
         QVERIFY(restored.properties_dock->isHidden());
         QVERIFY(!restored.toggle_tools_action->isChecked());
         QVERIFY(!restored.toggle_properties_action->isChecked());
+        // The plan tab, shown first, hides the "Gestion" dock; the annotator brings it back.
+        QVERIFY(!restored.toggle_gestion_action->isChecked());
+        restored.tab_bar->setCurrentIndex(1);
         QVERIFY(restored.toggle_gestion_action->isChecked());
         QVERIFY(!restored.toggle_adjustment_action->isChecked());
         restored.toggle_tools_action->trigger();

@@ -233,6 +233,7 @@ private Q_SLOTS:
         MainWindow window(QStringLiteral("Lexend"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tab_bar->setCurrentIndex(1);
         QVERIFY(window.toggle_gestion_action->isChecked());
         window.left_tab_dock->close();
         QVERIFY(!window.toggle_gestion_action->isChecked());

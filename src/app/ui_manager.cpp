@@ -118,20 +118,17 @@ QRectF drawn_bounds(const QGraphicsScene& scene) {
 
 } // namespace
 
-UIManager::UIManager(AppContext& context, MainWindow& window) : context_(context), window_(window) {
-    if (QDockWidget* dock = window_.left_tab_dock) {
-        // Closing the dock by its title bar or the menu on the annotator tab is the user's choice,
-        // kept for the next return to that tab.
-        connect(dock, &QDockWidget::visibilityChanged, this, [this, dock] {
-            if (!switching_ && window_.tab_bar && window_.tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX &&
-                window_.isVisible()) {
-                gestion_wanted_ = !dock->isHidden();
-            }
-        });
-    }
-}
+UIManager::UIManager(AppContext& context, MainWindow& window) : context_(context), window_(window) {}
 
 UIManager::~UIManager() = default;
+
+bool UIManager::gestion_dock_wanted() const {
+    if (window_.left_tab_dock && window_.tab_bar && window_.tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX &&
+        previous_tab_index == ANNOTATOR_TAB_INDEX) {
+        return !window_.left_tab_dock->isHidden();
+    }
+    return gestion_wanted_;
+}
 
 void UIManager::set_gestion_dock_wanted(bool wanted) {
     gestion_wanted_ = wanted;
@@ -142,7 +139,6 @@ void UIManager::set_gestion_dock_wanted(bool wanted) {
 
 void UIManager::on_tab_changed(int index) {
     const bool annotator = index == ANNOTATOR_TAB_INDEX;
-    switching_ = true;
     if (!tab_animator && window_.view_stack) {
         tab_animator = new TabTransitionAnimation(window_.view_stack);
     }
@@ -152,6 +148,7 @@ void UIManager::on_tab_changed(int index) {
     if (window_.view_stack && index >= 0 && index < window_.view_stack->count()) {
         window_.view_stack->setCurrentIndex(index);
     }
+    previous_tab_index_before_ = previous_tab_index;
     previous_tab_index = index;
 
     if (window_.annotator_navigator_view) {
@@ -177,7 +174,6 @@ void UIManager::on_tab_changed(int index) {
     show_menus_of_tab(index);
     window_.update_unified_undo_redo_actions();
     update_properties_panel();
-    switching_ = false;
 }
 
 void UIManager::finish_tool(BaseTool* tool) {
@@ -242,6 +238,10 @@ void UIManager::switch_to_plan() {
     context_.commit_pending_edits();
     context_.tool_manager->suspend_active_tool();
     if (window_.left_tab_dock) {
+        // What the user chose on the annotator comes back with it.
+        if (previous_tab_index_before_ == ANNOTATOR_TAB_INDEX) {
+            gestion_wanted_ = !window_.left_tab_dock->isHidden();
+        }
         window_.left_tab_dock->hide();
     }
     PlanDrawerTab* plan = window_.plan_drawer_tab_widget;

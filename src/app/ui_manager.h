@@ -30,7 +30,7 @@ public:
 
     // Whether the "Gestion" dock is wanted on the annotator tab. The plan tab hides the dock; the
     // annotator shows it again as the user last left it there.
-    bool gestion_dock_wanted() const { return gestion_wanted_; }
+    bool gestion_dock_wanted() const;
     void set_gestion_dock_wanted(bool wanted);
 
     // The last rendered plan (null when there is none) and where it goes in the annotator scene.
@@ -59,9 +59,8 @@ private:
     std::optional<QPointF> overlay_offset_;
     bool overlay_needs_refresh_ = true;
     bool gestion_wanted_ = true;
-    // Set while the window itself moves the dock for a tab change, so that the user's choice is
-    // not taken from it.
-    bool switching_ = false;
+    // The tab shown before the change being made.
+    int previous_tab_index_before_ = -1;
 };
 
 } // namespace relevio
