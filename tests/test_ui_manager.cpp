@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace relevio;
 using namespace relevio::tests;
@@ -40,6 +41,8 @@ class TestUIManager : public QObject {
 
     PlanViewDriver ui;
     std::unique_ptr<UserDialogs> previous;
+    ScriptedUserDialogs* scripted = nullptr;
+    QTemporaryDir dir;
 
     MainWindow& window() const { return *ui.window; }
     UIManager& manager() const { return *ui.window->context->ui_manager; }
@@ -73,7 +76,9 @@ class TestUIManager : public QObject {
 
 private Q_SLOTS:
     void init() {
-        previous = install_user_dialogs(std::make_unique<ScriptedUserDialogs>());
+        auto dialogs = std::make_unique<ScriptedUserDialogs>();
+        scripted = dialogs.get();
+        previous = install_user_dialogs(std::move(dialogs));
         ui.open();
     }
     void cleanup() {
@@ -163,18 +168,51 @@ private Q_SLOTS:
         QCOMPARE(overlay_alpha_at({200, 150}), 255);
     }
 
-    void a_project_opened_meanwhile_is_rendered_afresh() {
-        show_tab(PLAN_TAB_INDEX);
-        add_to_plan(wall("w", {100, 100}, {300, 100}));
+    // Opening a project on the annotator tab shows its plan at once, where it was traced, without
+    // a trip through the plan tab; a new project takes it away.
+    void a_project_opened_on_the_annotator_shows_its_plan_at_once() {
+        give_background();
         show_tab(ANNOTATOR_TAB_INDEX);
-        QVERIFY(!manager().plan_overlay_image().isNull());
-        // A new blank project replaces the plan while the annotator is shown.
-        project().work_is_saved = true;
+        show_tab(PLAN_TAB_INDEX);
+        const QPointF origin = plan().reference_bg_offset;
+        add_to_plan(wall("w", origin + QPointF(100, 150), origin + QPointF(300, 150)));
+        const QString path = dir.filePath(QStringLiteral("traced.rvproj"));
+        scripted->file_answers = {path};
+        QVERIFY(project().save_project_as());
+
+        // A fresh window, as at start-up on the annotator tab.
+        ui.window.reset();
+        ui.open();
+        show_tab(ANNOTATOR_TAB_INDEX);
+        scripted->file_answers = {path};
+        QVERIFY(project().open_project());
+        QCOMPARE(overlay_alpha_at({200, 150}), 255);
+        QCOMPARE(overlay_alpha_at({200, 120}), 0);
+
         QVERIFY(project().new_blank_project());
-        QVERIFY(manager().overlay_needs_refresh());
+        QVERIFY(!overlay_item());
         show_tab(PLAN_TAB_INDEX);
         show_tab(ANNOTATOR_TAB_INDEX);
         QVERIFY(manager().plan_overlay_image().isNull());
+    }
+
+    // The plan tab shown when a project opens shows its picture and frames its plan.
+    void a_project_opened_on_the_plan_tab_shows_its_picture() {
+        give_background();
+        show_tab(ANNOTATOR_TAB_INDEX);
+        const QString path = dir.filePath(QStringLiteral("picture.rvproj"));
+        scripted->file_answers = {path};
+        QVERIFY(project().save_project_as());
+        QVERIFY(project().new_blank_project());
+        show_tab(PLAN_TAB_INDEX);
+        QVERIFY(!plan().reference_bg_item);
+        scripted->file_answers = {path};
+        QVERIFY(project().open_project());
+        QVERIFY(plan().reference_bg_item);
+        QCOMPARE(plan().reference_bg_item->scene(), plan().plan_scene);
+        InteractiveGraphicsView& view = *plan().plan_view;
+        QVERIFY(
+            view.mapToScene(view.viewport()->rect()).boundingRect().contains(QRectF(1800, 1850, 400, 300)));
     }
 
     void a_saved_project_stays_saved_across_switches() {

@@ -90,6 +90,11 @@ PlanDrawerTab* UIBuilder::build_plan_tab() {
             context->ui_manager->mark_plan_overlay_dirty();
         }
     };
+    hooks.plan_reloaded = [context] {
+        if (context->ui_manager) {
+            context->ui_manager->on_plan_reloaded();
+        }
+    };
     hooks.show_status = [w](const QString& text) { w->show_owner_status(text); };
     hooks.current_theme = [context] { return context->current_theme; };
     hooks.cursor_view = [w]() -> QGraphicsView* {

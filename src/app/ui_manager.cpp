@@ -25,6 +25,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -252,20 +253,7 @@ void UIManager::switch_to_plan() {
     const bool overlay_was_dirty = overlay_needs_refresh_;
     plan->sync_project_and_rebuild_scene();
     overlay_needs_refresh_ = overlay_was_dirty;
-    const ProjectManager& project = *context_.project_manager;
-    try {
-        if (!project.source_image.isNull()) {
-            plan->set_reference_background(project.source_image);
-        } else if (!project.current_image_path.isEmpty()) {
-            plan->set_reference_background(project.current_image_path);
-        } else {
-            plan->set_reference_background(std::monostate());
-        }
-    } catch (const std::exception& failure) {
-        // The plan can be drawn without its picture.
-        log().warning(
-            QStringLiteral("Image de référence du plan: %1").arg(QString::fromUtf8(failure.what())));
-    }
+    show_project_picture_on_plan();
     plan->fit_to_view();
     show_gestion_pages(PLAN_TAB_INDEX);
     if (window_.tools_dock) {
@@ -273,6 +261,56 @@ void UIManager::switch_to_plan() {
     }
     if (window_.status_indicators) {
         window_.status_indicators->set_mini_map_visible(false);
+    }
+}
+
+void UIManager::show_project_picture_on_plan() {
+    PlanDrawerTab& plan = *window_.plan_drawer_tab_widget;
+    const ProjectManager& project = *context_.project_manager;
+    try {
+        if (!project.source_image.isNull()) {
+            plan.set_reference_background(project.source_image);
+        } else if (!project.current_image_path.isEmpty()) {
+            plan.set_reference_background(project.current_image_path);
+        } else {
+            plan.set_reference_background(std::monostate());
+        }
+    } catch (const std::exception& failure) {
+        // The plan can be drawn without its picture.
+        log().warning(
+            QStringLiteral("Image de référence du plan: %1").arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+void UIManager::on_plan_reloaded() {
+    PlanDrawerTab* plan = window_.plan_drawer_tab_widget;
+    if (!plan || previous_tab_index < 0) {
+        return;
+    }
+    if (previous_tab_index == PLAN_TAB_INDEX) {
+        show_project_picture_on_plan();
+        plan->fit_to_view();
+        return;
+    }
+    // The annotator is shown: its picture of the plan is made now, placed as the plan tab would
+    // place the project's picture, without converting that picture for a tab nobody looks at.
+    const ProjectManager& project = *context_.project_manager;
+    QSize picture_size;
+    if (!project.source_image.isNull()) {
+        picture_size = project.source_image.size();
+    } else if (!project.current_image_path.isEmpty()) {
+        picture_size = QImageReader(project.current_image_path).size();
+    }
+    plan->set_reference_background(std::monostate());
+    if (picture_size.isValid()) {
+        plan->reference_bg_offset = plan->reference_position_for(picture_size);
+    }
+    overlay_needs_refresh_ = true;
+    prepare_plan_overlay();
+    if (!overlay_image_.isNull()) {
+        context_.view_manager->set_plan_overlay(overlay_pixmap_, overlay_offset_.value_or(QPointF(0, 0)));
+    } else {
+        context_.view_manager->clear_plan_overlay();
     }
 }
 

@@ -27,6 +27,9 @@ public:
     void mark_plan_overlay_dirty();
     // The properties dock follows the current tab's selection and tool.
     void update_properties_panel();
+    // The project's plan was replaced: the tab shown follows at once (the plan tab its picture
+    // and its framing, the annotator its picture of the plan).
+    void on_plan_reloaded();
 
     // Whether the "Gestion" dock is wanted on the annotator tab. The plan tab hides the dock; the
     // annotator shows it again as the user last left it there.
@@ -47,6 +50,7 @@ private:
     void prepare_plan_overlay();
     void render_plan_overlay();
     void show_gestion_pages(int index);
+    void show_project_picture_on_plan();
     void show_menus_of_tab(int index);
     static void finish_tool(BaseTool* tool);
 

@@ -232,15 +232,19 @@ void PlanDrawerTab::set_reference_background(const ImageSource& image_source) {
     if (pixmap.isNull()) {
         return;
     }
-    const QRectF rect = plan_scene->sceneRect();
-    const QPointF position = rect.topLeft() + QPointF((rect.width() - pixmap.width()) / 2.0,
-                                                      (rect.height() - pixmap.height()) / 2.0);
+    const QPointF position = reference_position_for(pixmap.size());
     reference_bg_item = new QGraphicsPixmapItem(pixmap);
     reference_bg_item->setZValue(REFERENCE_Z);
     reference_bg_item->setPos(position);
     reference_bg_offset = position;
     plan_scene->addItem(reference_bg_item);
     fit_to_view();
+}
+
+QPointF PlanDrawerTab::reference_position_for(QSize picture_size) const {
+    const QRectF rect = plan_scene->sceneRect();
+    return rect.topLeft() + QPointF((rect.width() - picture_size.width()) / 2.0,
+                                    (rect.height() - picture_size.height()) / 2.0);
 }
 
 void PlanDrawerTab::fit_to_view() {
@@ -332,12 +336,18 @@ void PlanDrawerTab::start_new_plan() {
     history_manager->clear();
     sync_project_and_rebuild_scene();
     work_is_saved = true;
+    if (hooks_.plan_reloaded) {
+        hooks_.plan_reloaded();
+    }
 }
 
 void PlanDrawerTab::reload_plan_from_project() {
     selection.clear();
     history_manager->clear();
     sync_project_and_rebuild_scene();
+    if (hooks_.plan_reloaded) {
+        hooks_.plan_reloaded();
+    }
 }
 
 QGraphicsView* PlanDrawerTab::owner_view() const {

@@ -43,6 +43,8 @@ struct PlanTabHooks {
     std::function<void()> mark_project_unsaved;
     // The plan changed: the annotator's picture of it must be rendered again.
     std::function<void()> mark_plan_overlay_dirty;
+    // The project's plan was replaced (a project opened, a new one started).
+    std::function<void()> plan_reloaded;
     std::function<void(const QString&)> show_status;
     // The properties dock's current panel, or null.
     std::function<PanelContract*()> current_panel;
@@ -114,6 +116,8 @@ public:
     QString grid_color() const;
     // The picture traced over: a file path or an image; nothing removes it.
     void set_reference_background(const ImageSource& image_source);
+    // Where a picture of that size is placed: centred on the board.
+    QPointF reference_position_for(QSize picture_size) const;
     void fit_to_view();
     // The plan changed: the tab, the project and the annotator's picture of the plan are out of date.
     void mark_as_unsaved();
