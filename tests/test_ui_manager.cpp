@@ -215,6 +215,23 @@ private Q_SLOTS:
             view.mapToScene(view.viewport()->rect()).boundingRect().contains(QRectF(1800, 1850, 400, 300)));
     }
 
+    // A plan file opened over the scan keeps the scan to trace over.
+    void a_plan_file_opened_keeps_the_picture_traced_over() {
+        give_background();
+        show_tab(ANNOTATOR_TAB_INDEX);
+        show_tab(PLAN_TAB_INDEX);
+        add_to_plan(wall("w", {1900, 1900}, {2000, 1900}));
+        const QString path = dir.filePath(QStringLiteral("annexe.plan"));
+        scripted->file_answers = {path};
+        QVERIFY(plan().save_plan());
+        scripted->yes_no_answers = {true};
+        scripted->file_answers = {path};
+        QVERIFY(plan().open_plan());
+        QVERIFY(plan().reference_bg_item);
+        QCOMPARE(plan().reference_bg_item->scene(), plan().plan_scene);
+        QCOMPARE(plan().reference_bg_offset, QPointF(1800, 1850));
+    }
+
     void a_saved_project_stays_saved_across_switches() {
         give_background();
         show_tab(PLAN_TAB_INDEX);

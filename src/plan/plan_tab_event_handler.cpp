@@ -210,6 +210,10 @@ bool PlanTabEventHandler::open_plan() {
     // The tab now matches its file; the project does not match its archive any more, so it stays
     // modified (clear_plan marked it): closing must still offer to save the project.
     tab_.work_is_saved = true;
+    // The rebuild took the picture traced over away; the plan opened is drawn over it all the same.
+    if (tab_.hooks().plan_reloaded) {
+        tab_.hooks().plan_reloaded();
+    }
     return true;
 }
 
