@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/update_package.h"
+#include "ui/update_downloader.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-class QProgressDialog;
+#include <QProgressDialog>
 class QWidget;
 
 namespace relevio {
 
 class AppSettingsManager;
-class UpdateDownloader;
+
 
 // Checks the published manifest for a newer version, downloads and verifies the archive, writes
 // the updater script beside the program, starts it and quits.
