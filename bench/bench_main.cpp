@@ -12,17 +12,39 @@
 #include "base/scripted_user_dialogs.h"
 #include "base/user_dialogs.h"
 #include "bench/bench_data.h"
+#include "core/history_manager.h"
+#include "core/records/annotation_models.h"
+#include "panels/bulk_properties_panel.h"
+#include "panels/properties_manager.h"
+#include "core/transforms/transform_service.h"
+#include "project/export_options_dialog.h"
+#include "core/interactive_graphics_view.h"
+#include "plan/plan_drawer_tab.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
+#include "core/interactive_graphics_view.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -55,11 +77,14 @@ struct Sizes {
     int open_width, open_height, open_annotations;
     int rebuild_annotations;
     int scan_width, scan_height;
+    int pan_annotations;
+    int large_width, large_height;
+    int export_width, export_height, export_annotations;
 };
 
 const Sizes& sizes() {
-    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000};
-    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500};
+    static const Sizes full{6000, 4000, 6000, 4000, 5000, 10000, 14000, 10000, 1000, 12000, 9000, 3000, 2000, 500};
+    static const Sizes small{300, 200, 300, 200, 40, 80, 700, 500, 20, 600, 450, 150, 100, 10};
     return tiny ? small : full;
 }
 
@@ -145,6 +170,8 @@ MainWindow& headless_window() {
 
 bool open_in_window(const QString& path) {
     MainWindow& main_window = headless_window();
+    // What a case changed (a rotation, an export's history) is dropped, not asked about.
+    main_window.context->project_manager->work_is_saved = true;
     if (!main_window.open_project_path(path)) {
         open_path_in_window.clear();
         return false;
@@ -363,7 +390,163 @@ void rebuild_relevio(benchmark::State& state) {
     }
     for (auto _ : state) {
         headless_window().rebuild_scene_from_models();
+        // What the rebuild leaves to the event loop (the scene polishes its new items) is part
+        // of what a user waits for before the tab answers.
+        QCoreApplication::processEvents();
     }
+}
+
+// One step of a middle-button pan on the annotator at 100 %, as the user sees it: the canvas scrolls
+// and repaints, the navigator of the "Gestion" dock moves its mark and repaints, and the status
+// bar's mini map is refreshed and repainted. The window is shown (offscreen) for the time of the case.
+void pan_relevio(benchmark::State& state) {
+    static const QString archive = [] {
+        const OpenProject& photo = open_project_data();
+        const QString path = QDir(data_folder()).filePath(QStringLiteral("pan_1000.rvproj"));
+        write_zip(path, {{QStringLiteral("project.json"),
+                          dump(synthetic_project(sizes().pan_annotations, sizes().open_width, sizes().open_height,
+                                                 QStringLiteral("background_image.jpg"))),
+                          false},
+                         {QStringLiteral("background_image.jpg"), photo.jpeg, true}});
+        return path;
+    }();
+    if (open_path_in_window != archive && !open_in_window(archive)) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    MainWindow& main_window = headless_window();
+    main_window.resize(1600, 1000);
+    main_window.show();
+    main_window.tab_bar->setCurrentIndex(1);
+    main_window.left_tab_dock->show();
+    main_window.left_tab_dock->raise();
+    InteractiveGraphicsView* canvas = main_window.canvas_view;
+    canvas->setTransform(QTransform());
+    canvas->centerOn(sizes().open_width / 2.0, sizes().open_height / 2.0);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(); // the slide ends, the docks settle, the navigator draws once
+        QThread::msleep(20);
+    }
+    NavigatorView* navigator = main_window.annotator_navigator_view;
+    MiniMapWidget* mini_map = main_window.status_indicators->get_mini_map();
+    if (!navigator->isVisible() || !navigator->is_connected() || !mini_map->isVisible()) {
+        state.SkipWithError("the navigator or the mini map is not shown");
+        main_window.hide();
+        return;
+    }
+    QScrollBar* horizontal = canvas->horizontalScrollBar();
+    QScrollBar* vertical = canvas->verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth, so that every step scrolls.
+        const int delta = (step++ / 8) % 2 == 0 ? 12 : -12;
+        horizontal->setValue(horizontal->value() + delta);
+        vertical->setValue(vertical->value() + delta / 2);
+        main_window.update_mini_map_from_view(canvas);
+        canvas->viewport()->repaint();
+        navigator->viewport()->repaint();
+        mini_map->repaint();
+    }
+    // What a change of the scene costs the navigator once (its picture is drawn again).
+    QElapsedTimer timer;
+    main_window.context->scene->addRect(QRectF(10, 10, 10, 10));
+    QCoreApplication::processEvents();
+    timer.start();
+    navigator->viewport()->repaint();
+    state.counters["navigator_redraw_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    main_window.hide();
+}
+
+// One step of the bulk panel's line-width spin box over 500 selected probes: the command over
+// every probe, the redraw requests and the panel's refill after it.
+void panel_step_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    open_path_in_window.clear();
+    main_window.tab_bar->setCurrentIndex(1);
+    ProjectManager& project = *main_window.context->project_manager;
+    project.annotations.clear();
+    const int count = tiny ? 20 : 500;
+    for (int i = 0; i < count; ++i) {
+        const double x = 40.0 * (i % 25), y = 40.0 * (i / 25);
+        project.annotations.push_back(AnnotationModel::create({{"id", Record::new_id().toStdString()},
+                                                               {"number", std::to_string(i + 1)},
+                                                               {"start_pos", Json::array({x, y})},
+                                                               {"end_pos", Json::array({x + 20, y + 20})}}));
+    }
+    main_window.rebuild_scene_from_models();
+    QGraphicsScene& scene = *main_window.context->scene;
+    for (QGraphicsItem* item : scene.items()) {
+        if (item->flags() & QGraphicsItem::ItemIsSelectable) {
+            item->setSelected(true);
+        }
+    }
+    BulkPropertiesPanel& panel = *main_window.properties_manager->bulk_edit_panel;
+    if (main_window.properties_manager->current_panel() != &panel) {
+        state.SkipWithError("the bulk panel is not shown for the selection");
+        return;
+    }
+    panel.apply_linewidth_check->setChecked(true);
+    bool up = true;
+    for (auto _ : state) {
+        if (up) {
+            panel.linewidth_spin->stepUp();
+        } else {
+            panel.linewidth_spin->stepDown();
+        }
+        up = !up;
+    }
+    main_window.context->history_manager->clear();
+    scene.clearSelection();
+    project.annotations.clear();
+    project.work_is_saved = true;
+    main_window.rebuild_scene_from_models();
+}
+
+// A mouse move of the wall tool over a plan of 2000 walls (a grid of 100-unit rooms): each move
+// snaps against every wall end and redraws the live aids. Most pointer positions lie in the middle of
+// a room, where no end point and no alignment applies, so every rule is tried: the worst case.
+void wall_snap_relevio(benchmark::State& state) {
+    MainWindow& main_window = headless_window();
+    PlanDrawerTab& tab = *main_window.plan_drawer_tab_widget;
+    const int wall_count = tiny ? 40 : 2000;
+    const int cells = 32;
+    Json objects = Json::array();
+    for (int line = 0; line <= cells && int(objects.size()) < wall_count; ++line) {
+        for (int cell = 0; cell < cells && int(objects.size()) < wall_count; ++cell) {
+            const double a = line * 100.0 + 200, b = cell * 100.0 + 200;
+            objects.push_back({{"type", "wall"},
+                               {"id", "h" + std::to_string(objects.size())},
+                               {"p1", {b, a}},
+                               {"p2", {b + 100, a}}});
+            objects.push_back({{"type", "wall"},
+                               {"id", "v" + std::to_string(objects.size())},
+                               {"p1", {a, b}},
+                               {"p2", {a, b + 100}}});
+        }
+    }
+    tab.sync_project_and_rebuild_scene(objects);
+    tab.plan_view->resize(1200, 900);
+    tab.plan_view->resetTransform();
+    tab.plan_view->centerOn(1800, 1800);
+    tab.on_tool_changed(QStringLiteral("tool_wall"));
+    QWidget* viewport = tab.plan_view->viewport();
+    const auto send = [&](QEvent::Type type, QPointF scene_point, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        const QPointF position(tab.plan_view->mapFromScene(scene_point));
+        QMouseEvent event(type, position, viewport->mapToGlobal(position), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, {1250, 1250}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {1250, 1250}, Qt::LeftButton, Qt::NoButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Room middles (no snap but the grid or the angle), and every fourth move near a wall end.
+        const double offset = (step % 4 == 3) ? 3.0 : 50.0 + (step % 7);
+        const QPointF pointer(1400 + (step % 9) * 100 + offset, 1400 + (step % 5) * 100 + offset);
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+        ++step;
+    }
+    tab.on_tool_changed(QStringLiteral("tool_edit"));
 }
 
 void startup(benchmark::State& state, const char* which) {
@@ -407,6 +590,222 @@ void scan_memory(benchmark::State& state) {
     state.counters["raw_mb"] = raw_mb;
 }
 
+// ---- Large scans ---------------------------------------------------------------------------
+
+// A project whose background is a large PNG scan (12 000 x 9 000 in the full run), and that PNG.
+struct LargeScan {
+    QString archive;
+    QString png_path;
+};
+
+const LargeScan& large_scan() {
+    static const LargeScan data = [] {
+        const Sizes& s = sizes();
+        LargeScan scan;
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setCompression(1); // the content is what matters here, not the writing time
+            writer.write(synthetic_scan(s.large_width, s.large_height, QImage::Format_RGB32));
+        }
+        scan.png_path = QDir(data_folder()).filePath(QStringLiteral("large_scan.png"));
+        QFile file(scan.png_path);
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+        file.close();
+        scan.archive = QDir(data_folder()).filePath(QStringLiteral("large_scan.rvproj"));
+        write_zip(scan.archive, {{QStringLiteral("project.json"),
+                                  dump(synthetic_project(40, s.large_width, s.large_height,
+                                                         QStringLiteral("background_image.png"))),
+                                  false},
+                                 {QStringLiteral("background_image.png"), png, true}});
+        return scan;
+    }();
+    return data;
+}
+
+void large_open_relevio(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    for (auto _ : state) {
+        if (!open_in_window(scan.archive)) {
+            state.SkipWithError("the scan project did not open");
+            break;
+        }
+    }
+}
+
+void large_open_reference(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    for (auto _ : state) {
+        QImageReader reader(scan.png_path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            state.SkipWithError("Qt could not decode the scan");
+            break;
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void rotate_relevio(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    if (open_path_in_window != scan.archive && !open_in_window(scan.archive)) {
+        state.SkipWithError("the scan project did not open");
+        return;
+    }
+    AppContext& context = *headless_window().context;
+    for (auto _ : state) {
+        if (!context.transform_service->rotate(90)) {
+            state.SkipWithError("the rotation was refused");
+            break;
+        }
+        context.history_manager->undo();
+        context.history_manager->redo();
+        QCoreApplication::processEvents();
+    }
+}
+
+void rotate_reference(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    static const QImage image = QImage(scan.png_path);
+    QTransform quarter;
+    quarter.rotate(90);
+    QTransform back;
+    back.rotate(-90);
+    for (auto _ : state) {
+        const QImage turned = image.transformed(quarter, Qt::SmoothTransformation);
+        const QImage restored = turned.transformed(back, Qt::SmoothTransformation);
+        const QImage again = restored.transformed(quarter, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(again.constBits());
+    }
+}
+
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+// In a process of its own, so that nothing measured before weighs on the figure: opens the scan
+// project, turns and mirrors it ten times (every step stays in the history) and writes the
+// resident memory, in kB, to `out`.
+int transform_memory_child(const char* archive, const char* out, int argc, char** argv) {
+    QApplication app(argc, argv);
+    relevio::configure_image_reading();
+    auto previous = relevio::install_user_dialogs(std::make_unique<relevio::ScriptedUserDialogs>());
+    int status = 1;
+    {
+        MainWindow main_window(QStringLiteral("DejaVu Sans"), true);
+        if (main_window.open_project_path(QString::fromLocal8Bit(archive))) {
+            TransformService& transforms = *main_window.context->transform_service;
+            bool done = true;
+            for (int step = 0; step < 10 && done; ++step) {
+                done = step % 2 == 0 ? transforms.rotate(step % 4 == 0 ? 90 : -90)
+                                     : transforms.flip(step % 4 == 1 ? QStringLiteral("horizontal")
+                                                                     : QStringLiteral("vertical"));
+                QCoreApplication::processEvents();
+            }
+            std::ofstream(out) << resident_kb() << "\n";
+            status = done ? 0 : 1;
+        }
+        std::fflush(nullptr);
+        std::_Exit(status); // tearing down is not measured
+    }
+    relevio::install_user_dialogs(std::move(previous));
+    return status;
+}
+
+void transform_memory(benchmark::State& state) {
+    const LargeScan& scan = large_scan();
+    const std::string out =
+        QDir(data_folder()).filePath(QStringLiteral("transform_memory.txt")).toStdString();
+    long kb = 0;
+    for (auto _ : state) {
+        if (run_child({program_path, "--transform-memory-child", scan.archive.toStdString(), out}).status !=
+            0) {
+            state.SkipWithError("the transform child failed");
+            break;
+        }
+        std::ifstream(out) >> kb;
+    }
+    state.counters["peak_mb"] = double(kb) * 1024.0 / 1e6;
+    state.counters["raw_mb"] = double(sizes().large_width) * sizes().large_height * 4 / 1e6;
+}
+
+// ---- Export ----------------------------------------------------------------------------------
+
+QString export_archive() {
+    static const QString path = [] {
+        const Sizes& s = sizes();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        writer.write(synthetic_scan(s.export_width, s.export_height, QImage::Format_RGB32));
+        const QString archive = QDir(data_folder()).filePath(QStringLiteral("export.rvproj"));
+        write_zip(archive, {{QStringLiteral("project.json"),
+                             dump(synthetic_project(s.export_annotations, s.export_width, s.export_height,
+                                                    QStringLiteral("background_image.jpg"))),
+                             false},
+                            {QStringLiteral("background_image.jpg"), jpeg, true}});
+        return archive;
+    }();
+    return path;
+}
+
+ScriptedUserDialogs* scripted_dialogs = nullptr;
+
+void export_relevio(benchmark::State& state) {
+    if (open_path_in_window != export_archive() && !open_in_window(export_archive())) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("export.png"));
+    for (auto _ : state) {
+        scripted_dialogs->dialog_answers = {[](QDialog& dialog) {
+            auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+            return options && options->set_quality(QStringLiteral("Haute")) ? QDialog::Accepted
+                                                                            : QDialog::Rejected;
+        }};
+        scripted_dialogs->file_answers = {target};
+        scripted_dialogs->yes_no_answers = {true};
+        const bool exported = headless_window().context->project_manager->export_as_image();
+        scripted_dialogs->yes_no_answers.clear();
+        if (!exported) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+    }
+    const QSize size = headless_window().context->project_manager->export_service.last_render_size();
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+}
+
+void export_reference(benchmark::State& state) {
+    if (open_path_in_window != export_archive() && !open_in_window(export_archive())) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    // The same pixels the export writes, saved by Qt's default PNG writer.
+    ProjectManager& project = *headless_window().context->project_manager;
+    const QImage pixels = project.export_service.create_final_image(project.export_scene(), 5).copy();
+    const QString target = QDir(data_folder()).filePath(QStringLiteral("export_reference.png"));
+    for (auto _ : state) {
+        if (!pixels.save(target, "PNG")) {
+            state.SkipWithError("Qt could not write the PNG");
+            break;
+        }
+    }
+}
+
 // ---- The table ---------------------------------------------------------------------------
 
 enum class Goal { Ratio, Milliseconds, Memory, Pending };
@@ -423,13 +822,18 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> list = {
         {"adjust_colour", "Adjustment 6000x4000, colour", Goal::Ratio, 1.0, ""},
         {"adjust_gray", "Adjustment 6000x4000, grayscale", Goal::Ratio, 1.0, ""},
-        {"export_haute", "Export \"Haute\" 8000x5500", Goal::Pending, 0.8,
-         "not measured: the export command does not exist yet"},
+        {"export_haute", "Export \"Haute\" 8000x5500", Goal::Ratio, 0.8, ""},
         {"open", "Open 24 MP JPEG + 5000 annotations", Goal::Ratio, 1.5, ""},
         {"save", "Save the same project", Goal::Ratio, 1.2, ""},
         {"rebuild", "Scene rebuild, 10000 annotations", Goal::Milliseconds, 50.0, ""},
+        {"pan", "Pan step 6000x4000 + 1000, nav + map", Goal::Milliseconds, 16.0, ""},
+        {"panel_step", "Panel spin step, 500 probes selected", Goal::Milliseconds, 16.0, ""},
+        {"wall_snap", "Wall tool move, 2000 walls", Goal::Milliseconds, 2.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
+        {"large_open", "Open 12000x9000 PNG scan project", Goal::Ratio, 1.3, ""},
+        {"rotate", "Rotate 90 + undo + redo, 12000x9000", Goal::Ratio, 2.0, ""},
+        {"transform_memory", "Memory after 10 rotations/mirrors", Goal::Memory, 3.0, ""},
     };
     return list;
 }
@@ -553,6 +957,9 @@ void register_cases() {
     add("save/relevio", save_relevio, 5)->Iterations(tiny ? 1 : 3);
     add("save/reference", save_reference, 5)->Iterations(tiny ? 1 : 3);
     add("rebuild/relevio", rebuild_relevio, 5)->Iterations(tiny ? 1 : 5);
+    add("pan/relevio", pan_relevio, 5)->Iterations(tiny ? 1 : 100);
+    add("panel_step/relevio", panel_step_relevio, 5)->Iterations(tiny ? 1 : 20);
+    add("wall_snap/relevio", wall_snap_relevio, 5)->Iterations(tiny ? 1 : 500);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);
@@ -560,6 +967,13 @@ void register_cases() {
         "startup/reference", [](benchmark::State& s) { startup(s, "reference"); }, 5)
         ->Iterations(tiny ? 1 : 3);
     add("scan_memory/relevio", scan_memory, 1)->Iterations(1);
+    add("export_haute/relevio", export_relevio, 3)->Iterations(1);
+    add("export_haute/reference", export_reference, 3)->Iterations(1);
+    add("large_open/relevio", large_open_relevio, 3)->Iterations(1);
+    add("large_open/reference", large_open_reference, 3)->Iterations(1);
+    add("rotate/relevio", rotate_relevio, 3)->Iterations(1);
+    add("rotate/reference", rotate_reference, 3)->Iterations(1);
+    add("transform_memory/relevio", transform_memory, 1)->Iterations(1);
 }
 
 // The benchmarks never touch the user's settings, log or data folder.
@@ -590,6 +1004,9 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--startup-child=", 16) == 0) {
             return startup_child(argv[i] + 16, argc, argv);
         }
+        if (std::strcmp(argv[i], "--transform-memory-child") == 0 && i + 2 < argc) {
+            return transform_memory_child(argv[i + 1], argv[i + 2], 1, argv);
+        }
     }
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
@@ -611,7 +1028,9 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     QApplication app(count, arguments.data());
     relevio::configure_image_reading();
-    auto previous = relevio::install_user_dialogs(std::make_unique<relevio::ScriptedUserDialogs>());
+    auto scripted = std::make_unique<relevio::ScriptedUserDialogs>();
+    scripted_dialogs = scripted.get();
+    auto previous = relevio::install_user_dialogs(std::move(scripted));
 
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {

@@ -178,6 +178,34 @@ private Q_SLOTS:
         QVERIFY(process.readAllStandardOutput().contains("--export="));
     }
 
+    void written_png_reads_back_to_the_same_pixels_data() {
+        QTest::addColumn<QSize>("size");
+        // One row, fewer rows than cores, and parts of unequal height.
+        QTest::newRow("single row") << QSize(37, 1);
+        QTest::newRow("few rows") << QSize(5, 3);
+        QTest::newRow("tall") << QSize(211, 517);
+    }
+
+    void written_png_reads_back_to_the_same_pixels() {
+        QFETCH(QSize, size);
+        QImage rgb(size, QImage::Format_RGB888);
+        quint32 state = 12345;
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* row = rgb.scanLine(y);
+            for (int x = 0; x < size.width() * 3; ++x) {
+                state = state * 1664525u + 1013904223u;
+                // Smooth areas and noise, so that both the filter and the deflate matter.
+                row[x] = static_cast<uchar>(y % 7 == 0 ? state >> 24 : (x + y) & 0xff);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("round_trip.png"));
+        QVERIFY(ExportService::write_png(rgb, path).isEmpty());
+        QImage read(path);
+        QCOMPARE(read.size(), size);
+        QVERIFY(!read.hasAlphaChannel());
+        QCOMPARE(read.convertToFormat(QImage::Format_RGB888), rgb);
+    }
+
     void large_plan_is_reduced_to_the_caps() {
         QCOMPARE(ExportService::render_size(QRectF(0, 0, 3200, 2200), 5), QSize(8000, 5500));
         // The pixel-count cap: 7000 x 7000 units at 3 would be 21000 x 21000.

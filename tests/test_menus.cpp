@@ -59,7 +59,9 @@ private Q_SLOTS:
                  (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...",
                               "Ouvrir Projet...", "Enregistrer sous...", "—", "Enregistrer l'image",
                               "Exporter le registre des prélèvements...", "—", "Imprimer...", "—", "Quitter"}));
-        QCOMPARE(entries(bar[1]->menu()), (QStringList{"Annuler (Plan)", "Rétablir (Plan)"}));
+        QCOMPARE(entries(bar[1]->menu()),
+                 (QStringList{"Annuler (Plan)", "Rétablir (Plan)", "—", "Ouvrir un Plan (.plan)...",
+                              "Sauvegarder le Plan (.plan)...", "—", "Effacer le plan..."}));
         QCOMPARE(entries(bar[2]->menu()),
                  (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller", "Coller sur place", "—",
                               "Grouper", "Dégrouper"}));

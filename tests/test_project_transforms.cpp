@@ -6,6 +6,8 @@
 #include "core/transforms/project_transforms.h"
 #include "core/transforms/transform_service.h"
 
+#include <QDir>
+
 using namespace relevio;
 using namespace relevio::tests;
 
@@ -212,6 +214,47 @@ private Q_SLOTS:
         QCOMPARE(inside->point("start_pos"), QPointF(150, 140));
         history().redo();
         QCOMPARE(project().annotations.size(), std::size_t(4));
+    }
+
+    void quarter_turns_and_mirrors_undo_and_redo_to_the_exact_pixels() {
+        Scene scene;
+        const QImage image = numbered_image(31, 17).convertToFormat(QImage::Format_RGB32);
+        load(image, scene.all());
+        const auto pasted_copies = [this] {
+            return QDir(project().temp_project_dir).entryList({QStringLiteral("pasted_image_*.png")}).size();
+        };
+        const qsizetype copies_before = pasted_copies();
+
+        QVERIFY(service->rotate(90));
+        QVERIFY(service->flip(QStringLiteral("horizontal")));
+        QVERIFY(service->rotate(-90));
+        QVERIFY(service->rotate(180));
+        QVERIFY(service->flip(QStringLiteral("vertical")));
+        const QImage transformed = project().source_image;
+        const RecordList transformed_records = project().annotations;
+        QCOMPARE(transformed.size(), QSize(31, 17));
+        // An opaque picture stays in the form the view shows without a copy.
+        QCOMPARE(transformed.format(), QImage::Format_RGB32);
+        QCOMPARE(pasted_copies(), copies_before);
+
+        for (int step = 0; step < 5; ++step) {
+            history().undo();
+        }
+        QCOMPARE(project().source_image, image);
+        QCOMPARE(project().annotations, scene.all());
+        for (int step = 0; step < 5; ++step) {
+            history().redo();
+        }
+        QCOMPARE(project().source_image, transformed);
+        QCOMPARE(project().annotations, transformed_records);
+        history().undo();
+        history().undo();
+        QVERIFY(service->rotate(90)); // a new step after undoing starts from the picture shown
+        history().undo();
+        history().undo();
+        history().undo();
+        history().undo();
+        QCOMPARE(project().source_image, image);
     }
 
     void crop_past_the_picture_keeps_only_the_picture() {

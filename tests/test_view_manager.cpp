@@ -13,14 +13,47 @@
 
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTabBar>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QMimeData>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <zlib.h>
 
 using namespace relevio;
 using namespace relevio::tests;
+
+namespace {
+
+void append_chunk(QByteArray& png, const char* type, const QByteArray& data) {
+    QByteArray chunk(type, 4);
+    chunk += data;
+    const quint32 length = qToBigEndian(static_cast<quint32>(data.size()));
+    const quint32 crc = qToBigEndian(static_cast<quint32>(
+        crc32(0L, reinterpret_cast<const Bytef*>(chunk.constData()), static_cast<uInt>(chunk.size()))));
+    png += QByteArray(reinterpret_cast<const char*>(&length), 4) + chunk +
+           QByteArray(reinterpret_cast<const char*>(&crc), 4);
+}
+
+// A PNG whose header announces a picture of width x height RGB pixels, with almost no data: what a
+// decompression bomb looks like to a reader before it allocates.
+QByteArray forged_png(quint32 width, quint32 height) {
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    for (quint32 value : {width, height}) {
+        const quint32 big = qToBigEndian(value);
+        header += QByteArray(reinterpret_cast<const char*>(&big), 4);
+    }
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    append_chunk(png, "IEND", QByteArray());
+    return png;
+}
+
+} // namespace
 
 class TestViewManager : public QObject {
     Q_OBJECT
@@ -38,6 +71,24 @@ private Q_SLOTS:
         scene = window->context->scene;
     }
     void cleanup() { window.reset(); }
+
+    void a_background_too_large_to_open_is_refused_with_a_message_once() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(forged_png(100000, 100000));
+        file.close();
+        auto& dialogs = static_cast<ScriptedUserDialogs&>(user_dialogs());
+        project->current_image_path = path;
+        views->display_background_image(ImageSource(path));
+        QVERIFY(!window->context->background_image_item);
+        QCOMPARE(dialogs.message_titles(), QStringList{QStringLiteral("Image trop grande")});
+        QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("100000 × 100000 pixels")));
+        // The project asks for its background again on every display; the user is told once.
+        views->display_background_image(ImageSource(path));
+        QCOMPARE(dialogs.message_titles().size(), 1);
+    }
 
     void background_sets_the_scene_rectangle_then_the_rebuild_widens_it() {
         QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <zip.h>
@@ -24,6 +25,68 @@ void write_raw_archive(const QString& path, const std::vector<std::pair<QByteArr
         QVERIFY(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_RAW) >= 0);
     }
     QCOMPARE(zip_close(archive), 0);
+}
+
+QByteArray little_endian(quint64 value, int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+    return bytes;
+}
+
+quint32 crc32_of(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// One entry as a hand-made tool writes it: `stored` is the data as it lies in the archive
+// (raw deflate when `method` is 8), `size` the size it declares once inflated.
+struct RawEntry {
+    QByteArray name;
+    QByteArray stored;
+    quint64 size;
+    quint32 crc;
+    int method = 0;
+};
+
+QByteArray entry_header(const RawEntry& entry) {
+    return little_endian(20, 2) + little_endian(0, 2) + little_endian(entry.method, 2) + little_endian(0, 4) +
+           little_endian(entry.crc, 4) + little_endian(entry.stored.size(), 4) +
+           little_endian(entry.size, 4) + little_endian(entry.name.size(), 2) + little_endian(0, 2);
+}
+
+QByteArray local_header(const RawEntry& entry) {
+    return "PK\x03\x04" + entry_header(entry) + entry.name;
+}
+
+// An archive whose central directory lists `entries` at the given offsets into `body`.
+QByteArray archive_bytes(const QByteArray& body, const std::vector<std::pair<RawEntry, quint64>>& entries) {
+    QByteArray directory;
+    for (const auto& [entry, offset] : entries) {
+        directory += "PK\x01\x02" + little_endian(20, 2) + entry_header(entry) + little_endian(0, 2) +
+                     little_endian(0, 2) + little_endian(0, 2) + little_endian(0, 4) +
+                     little_endian(offset, 4) + entry.name;
+    }
+    return body + directory + "PK\x05\x06" + little_endian(0, 4) + little_endian(entries.size(), 2) +
+           little_endian(entries.size(), 2) + little_endian(directory.size(), 4) +
+           little_endian(body.size(), 4) + little_endian(0, 2);
+}
+
+RawEntry stored_entry(const QByteArray& name, const QByteArray& content) {
+    return RawEntry{name, content, static_cast<quint64>(content.size()), crc32_of(content)};
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 QStringList files_below(const QString& folder) {
@@ -130,6 +193,101 @@ private Q_SLOTS:
         }
         QCOMPARE(ZipReader(path).read_entry(QStringLiteral("project.json"), 100), QByteArray("ancien"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.rvproj")});
+    }
+
+    void hand_made_archives_read_like_ours() {
+        // The fixtures below are refused for what they do, not for being made by hand.
+        QTemporaryDir dir;
+        const RawEntry first = stored_entry("project.json", "{}");
+        const RawEntry second = stored_entry("notes.txt", "bonjour");
+        const QByteArray body = local_header(first) + first.stored + local_header(second) + second.stored;
+        const QString path = dir.filePath(QStringLiteral("fait-main.zip"));
+        write_bytes(path, archive_bytes(body, {{first, 0}, {second, local_header(first).size() + 2}}));
+        ZipReader reader(path);
+        reader.extract_all(dir.filePath(QStringLiteral("out")));
+        QCOMPARE(files_below(dir.filePath(QStringLiteral("out"))),
+                 (QStringList{"notes.txt", "project.json"}));
+    }
+
+    void overlapping_entries_are_refused_before_anything_is_written() {
+        // The outer entry's data holds the inner entry whole: both headers agree with the
+        // directory, and each entry on its own is sound.
+        QTemporaryDir dir;
+        const RawEntry inner = stored_entry("background_image.png", QByteArray(1000, 'x'));
+        const QByteArray inner_bytes = local_header(inner) + inner.stored;
+        const RawEntry outer = stored_entry("project.json", inner_bytes);
+        const QByteArray body = local_header(outer) + inner_bytes;
+        const QString path = dir.filePath(QStringLiteral("chevauchement.rvproj"));
+        write_bytes(path, archive_bytes(body, {{outer, 0}, {inner, local_header(outer).size()}}));
+        try {
+            ZipReader reader(path);
+            QFAIL("overlapping entries were accepted");
+        } catch (const std::runtime_error& failure) {
+            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("chevauchent")));
+        }
+    }
+
+    void colliding_names_are_refused_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("twice the same") << QByteArray("project.json") << QByteArray("project.json");
+        QTest::newRow("parent folder") << QByteArray("project.json") << QByteArray("../project.json");
+        QTest::newRow("backslash") << QByteArray("img/a.png") << QByteArray("img\\a.png");
+        QTest::newRow("dot folder") << QByteArray("./project.json") << QByteArray("/project.json");
+    }
+    void colliding_names_are_refused() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("double.rvproj"));
+        // Written by hand: the archive library itself refuses to write a name twice.
+        const RawEntry one = stored_entry(first, "{\"premier\": 1}");
+        const RawEntry two = stored_entry(second, "{\"second\": 2}");
+        const QByteArray body = local_header(one) + one.stored + local_header(two) + two.stored;
+        write_bytes(path,
+                    archive_bytes(body, {{one, 0}, {two, local_header(one).size() + one.stored.size()}}));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ZipReader{path});
+    }
+
+    void absurd_ratio_is_refused_before_writing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zeros.rvproj"));
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        QVERIFY(archive);
+        const QByteArray zeros(8 * 1024 * 1024, '\0');
+        zip_source_t* source = zip_source_buffer(archive, zeros.constData(), zeros.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, "background_image.png", source, 0);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 9), 0);
+        QCOMPARE(zip_close(archive), 0);
+        QVERIFY(QFileInfo(path).size() < 20000);
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(folder);
+        try {
+            ZipReader(path).extract_all(folder);
+            QFAIL("the bomb was unpacked");
+        } catch (const std::runtime_error& failure) {
+            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("bombe")));
+        }
+        QVERIFY(files_below(folder).isEmpty());
+    }
+
+    void entry_inflating_past_its_declared_size_is_cut() {
+        QTemporaryDir dir;
+        const QByteArray content(200000, 'a');
+        // Raw deflate: the zlib stream without its two-byte header and four-byte checksum.
+        const QByteArray zlib = qCompress(content, 9).mid(4);
+        const RawEntry liar{"project.json", zlib.mid(2, zlib.size() - 6), 1000, crc32_of(content.left(1000)),
+                            8};
+        const QString path = dir.filePath(QStringLiteral("menteur.rvproj"));
+        write_bytes(path, archive_bytes(local_header(liar) + liar.stored, {{liar, 0}}));
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(folder);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ZipReader(path).extract_all(folder));
+        QVERIFY(files_below(folder).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 ZipReader(path).read_entry(QStringLiteral("project.json"), 1 << 20));
     }
 
     void not_an_archive_is_a_reading_failure() {

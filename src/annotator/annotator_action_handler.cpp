@@ -2,6 +2,7 @@
 
 #include "annotator/annotator_context.h"
 #include "annotator/annotator_tab.h"
+#include "annotator/clipboard_service.h"
 #include "annotator/probe_results_service.h"
 #include "base/user_dialogs.h"
 #include "core/transforms/transform_service.h"
@@ -35,6 +36,14 @@ bool AnnotatorActionHandler::update_amiante_results() {
         }
     };
     return ProbeResultsService(std::move(services)).update_amiante_results();
+}
+
+bool AnnotatorActionHandler::copy_selection() {
+    return context_.clipboard_service->copy_selection();
+}
+
+bool AnnotatorActionHandler::paste_selection(bool in_place) {
+    return context_.clipboard_service->paste_selection(in_place);
 }
 
 } // namespace relevio

@@ -16,6 +16,8 @@ public:
     void show_print_preview_dialog();
     // "Saisir les Résultats Amiante...": true when a result changed.
     bool update_amiante_results();
+    bool copy_selection();
+    bool paste_selection(bool in_place);
 
 private:
     AnnotatorContext& context_;

@@ -2,6 +2,7 @@
 
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_styles.h"
+#include "annotator/clipboard_service.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/app_settings_manager.h"
 #include "core/base_tool.h"

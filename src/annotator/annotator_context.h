@@ -17,6 +17,7 @@ class AnnotatorActionHandler;
 class AnnotatorStyles;
 class AppSettingsManager;
 class BaseTool;
+class ClipboardService;
 class AutosaveManager;
 class HistoryManager;
 class HistoryService;
@@ -69,6 +70,7 @@ public:
     AutosaveManager* autosave_manager = nullptr; // a child of the context
     std::unique_ptr<HistoryManager> history_manager;
     std::unique_ptr<HistoryService> history_service;
+    std::unique_ptr<ClipboardService> clipboard_service;
     std::unique_ptr<TransformService> transform_service;
     std::unique_ptr<AnnotatorActionHandler> annotator_action_handler;
     ViewManager* view_manager = nullptr; // a child of the context

@@ -77,6 +77,9 @@ Q_SIGNALS:
     void selection_or_tool_changed();
     // The cached system fonts, for the panels that offer a font choice.
     void font_list_available(const QStringList& families);
+    // Asks the properties dock for the panel of the current selection, as for no active tool
+    // (after the asbestos results changed the selected probes).
+    void properties_refresh_requested();
 
 private:
     void build_palette();

@@ -22,7 +22,7 @@ ProbeResultsService::build_updates(const RecordList& probes,
     std::vector<Update> updates;
     for (const auto& [id, result] : results) {
         const auto probe = std::find_if(probes.begin(), probes.end(),
-                                        [&id](const RecordPtr& record) { return record->id() == id; });
+                                        [&id = id](const RecordPtr& record) { return record->id() == id; });
         if (probe == probes.end() || (*probe)->text("result") == result) {
             continue;
         }

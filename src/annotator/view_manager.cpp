@@ -2,10 +2,19 @@
 
 #include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "annotator/welcome_panel.h"
+#include "base/app_settings_manager.h"
 #include "base/logger.h"
+#include "base/theme.h"
+#include "base/notifier.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/items/linked_results_color.h"
 #include "core/interactive_graphics_view.h"
+#include "core/picture_reading.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -14,6 +23,21 @@
 #include <stdexcept>
 
 namespace relevio {
+
+namespace {
+
+// The layer visibility of a freshly built item and of the items it holds, children before their
+// parent as a walk of the scene from the top would meet them.
+void apply_layer_visibility(QGraphicsItem& item, const Json& layers) {
+    for (QGraphicsItem* child : item.childItems()) {
+        apply_layer_visibility(*child, layers);
+    }
+    if (AnnotationItemProtocol* annotation = as_annotation_item(&item)) {
+        annotation->update_visibility(layers);
+    }
+}
+
+} // namespace
 
 ViewManager::ViewManager(AnnotatorContext* context, AnnotatorHost* host)
     : QObject(context), context_(context), host_(host) {}
@@ -46,10 +70,10 @@ void ViewManager::display_background_image(const ImageSource& source) {
             if (path == project.current_image_path) {
                 pixmap = QPixmap::fromImage(project.get_source_image());
             } else {
-                QImageReader reader(path);
                 QImage decoded;
-                if (!reader.read(&decoded) && QFileInfo::exists(path)) {
-                    throw std::runtime_error(reader.errorString().toStdString());
+                QString reason;
+                if (!read_picture(path, decoded, reason) && QFileInfo::exists(path)) {
+                    throw std::runtime_error(reason.toStdString());
                 }
                 pixmap = QPixmap::fromImage(decoded);
             }
@@ -75,7 +99,9 @@ void ViewManager::display_background_image(const ImageSource& source) {
     on_image_adjustment_changed(false);
     host_->set_adjustment_panel_enabled(true);
     if (const QString* path = std::get_if<QString>(&source)) {
-        host_->show_status_message(QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName()));
+        const QString message = QStringLiteral("Image chargée : %1").arg(QFileInfo(*path).fileName());
+        raise_toast(host_->host_widget(), QLatin1String(TOAST_SUCCESS), message);
+        host_->show_status_message(message);
     }
     host_->update_welcome_message();
 }
@@ -115,6 +141,10 @@ void ViewManager::rebuild_scene_from_models() {
     // Every item is about to be destroyed: nothing may stay half-edited or held by a tool.
     context_->settle_before_change();
     QGraphicsScene* scene = context_->scene;
+    // Items added since the event loop last ran wait in the scene's polish queue, and removing
+    // each of them searches that queue: run the pending polish first, or clearing a scene built
+    // a moment ago takes time quadratic in its items.
+    QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
     scene->clear();
     context_->background_image_item = nullptr;
     context_->plan_overlay_item = nullptr;
@@ -124,21 +154,42 @@ void ViewManager::rebuild_scene_from_models() {
     } else if (!project.current_image_path.isEmpty()) {
         display_background_image(ImageSource(project.current_image_path));
     }
+    const LinkedProbeIndex probe_index(project);
     // Plan records have no item here: the plan reaches this scene only through the overlay.
     for (const RecordPtr& record : project.annotations) {
         if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {
+            apply_layer_visibility(*item, project.layers);
             scene->addItem(item.release());
         }
     }
-    update_scene_visibility();
     grow_scene_rect_to_items();
     host_->update_welcome_message();
 }
 
 void ViewManager::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
+    replace_background(image, annotations, true);
+}
+
+void ViewManager::load_transformed_image(const QImage& image, const RecordList& annotations) {
+    // Nothing reads the temporary copy, and writing one of a large scan takes seconds.
+    replace_background(image, annotations, false);
+}
+
+void ViewManager::replace_background(const QImage& image, const RecordList& annotations,
+                                     bool write_temporary_copy) {
     ProjectManager& project = *context_->project_manager;
     project.annotations = annotations;
-    project.source_image = image.convertToFormat(QImage::Format_ARGB32);
+    project.source_image = to_background_format(image);
+    if (write_temporary_copy) {
+        write_pasted_copy(project);
+    }
+    project.current_image_path.clear();
+    rebuild_scene_from_models();
+    context_->mark_as_unsaved();
+    host_->update_welcome_message();
+}
+
+void ViewManager::write_pasted_copy(const ProjectManager& project) {
     try {
         QDir().mkpath(project.temp_project_dir);
         const QString name = QStringLiteral("pasted_image_%1.png").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
@@ -151,10 +202,6 @@ void ViewManager::load_new_image_into_project(const QImage& image, const RecordL
         log().error(QStringLiteral("Impossible de sauvegarder l'image collée : %1").arg(QString::fromUtf8(failure.what())),
                     failure);
     }
-    project.current_image_path.clear();
-    rebuild_scene_from_models();
-    context_->mark_as_unsaved();
-    host_->update_welcome_message();
 }
 
 void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {
@@ -188,6 +235,87 @@ void ViewManager::update_scene_visibility() {
 bool ViewManager::should_show_welcome() const {
     const ProjectManager& project = *context_->project_manager;
     return project.plan_objects.empty() && project.annotations.empty() && !context_->background_image_item;
+}
+
+namespace {
+QString palette_value(const Palette& palette, const char* key, const QString& fallback) {
+    const auto found = palette.find(QLatin1String(key));
+    return found != palette.end() && !found->second.isEmpty() ? found->second : fallback;
+}
+} // namespace
+
+QString ViewManager::welcome_style_sheet(const QString& theme_name) {
+    const Palette palette = enrich_palette(theme_name, base_palette(theme_name));
+    const QString border = palette_value(palette, "panel_section_border", QStringLiteral("#2F2F35"));
+    const QString card = palette_value(palette, "panel_section_bg", QStringLiteral("#25262C"));
+    const QString background = theme_name == QLatin1String("dark")
+                                   ? QStringLiteral("rgba(18, 20, 25, 240)")
+                                   : palette_value(palette, "bg_main", QStringLiteral("#F5F5F7"));
+    const QString card_hover = palette_value(palette, "panel_section_hover_bg", card);
+    const QString hover_border = palette_value(palette, "accent_light", QStringLiteral("#409CFF"));
+    const QString recent_card = palette_value(palette, "bg_panel", QStringLiteral("#383838"));
+    return QStringLiteral(
+               "QWidget#WelcomeScreenWidget { background-color: %1; border: 1px solid %2; border-radius: "
+               "20px; }\n"
+               "QFrame#WelcomeCard { background-color: %3; border: 1px solid %2; border-radius: 12px; }\n"
+               "QFrame#WelcomeCard:hover { background-color: %4; border: 1px solid %5; }\n"
+               "QFrame#RecentProjectsSection { background-color: %3; border: 1px solid %2; border-radius: "
+               "12px; }\n"
+               "QFrame#RecentProjectCard { background-color: %6; border: 1px solid %2; border-radius: 8px; "
+               "}\n"
+               "QFrame#RecentProjectCard:hover { background-color: %4; border: 1px solid %5; }\n")
+        .arg(background, border, card, card_hover, hover_border, recent_card);
+}
+
+void ViewManager::update_welcome_message() {
+    if (welcome_screen_) {
+        WelcomePanel* previous = welcome_screen_;
+        welcome_screen_ = nullptr;
+        previous->hide();
+        previous->setParent(nullptr);
+        previous->deleteLater();
+    }
+    InteractiveGraphicsView* view = host_ ? host_->host_canvas_view() : nullptr;
+    if (!view || !welcome_factory_ || !should_show_welcome()) {
+        return;
+    }
+    const QString theme =
+        context_->settings_manager->get_string(QStringLiteral("theme"), QStringLiteral("dark"));
+    WelcomePanel* panel = welcome_factory_(view->viewport());
+    if (!panel) {
+        return;
+    }
+    panel->setObjectName(QStringLiteral("WelcomeScreenWidget"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(welcome_style_sheet(theme));
+    welcome_screen_ = panel;
+    view->viewport()->removeEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    update_welcome_screen_position();
+    panel->show();
+    panel->raise();
+    panel->update();
+}
+
+bool ViewManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && welcome_screen_ && watched == welcome_screen_->parentWidget()) {
+        update_welcome_screen_position();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewManager::update_welcome_screen_position() {
+    WelcomePanel* panel = welcome_screen_;
+    if (!panel || !panel->parentWidget()) {
+        return;
+    }
+    const QSize viewport = panel->parentWidget()->size();
+    const QSize maximum(static_cast<int>(0.9 * viewport.width()), static_cast<int>(0.9 * viewport.height()));
+    panel->resize(maximum);
+    panel->arrange_cards();
+    const QSize preferred = panel->sizeHint().boundedTo(maximum);
+    panel->resize(preferred);
+    panel->move((viewport.width() - preferred.width()) / 2, (viewport.height() - preferred.height()) / 2);
 }
 
 } // namespace relevio

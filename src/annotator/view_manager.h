@@ -1,13 +1,17 @@
 #pragma once
 
+#include "annotator/welcome_panel.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
+#include <functional>
 
 class QGraphicsPixmapItem;
+class QWidget;
 
 namespace relevio {
 
@@ -26,19 +30,42 @@ public:
     void on_image_adjustment_changed(bool user_change = true);
     void rebuild_scene_from_models();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
+    // The same for the result of a rotation, mirror or crop, without the temporary copy.
+    void load_transformed_image(const QImage& image, const RecordList& annotations);
     void set_plan_overlay(const QImage& image, QPointF offset);
     void clear_plan_overlay();
     void update_scene_visibility();
     // Whether the project is empty enough to show the welcome screen.
     bool should_show_welcome() const;
 
+    // Builds the welcome panel as a child of the canvas viewport. The panel lives in a higher layer:
+    // the application installs the factory; without one no welcome screen is shown.
+    using WelcomeFactory = std::function<WelcomePanel*(QWidget* viewport)>;
+    void set_welcome_factory(WelcomeFactory factory) { welcome_factory_ = std::move(factory); }
+    // Removes the welcome screen, then shows a new one if the project is empty.
+    void update_welcome_message();
+    // Centres the welcome screen in the viewport, at most 90 % of it in each direction.
+    void update_welcome_screen_position();
+    WelcomePanel* welcome_screen() const { return welcome_screen_; }
+    // The style of the welcome screen in a theme: background, border, cards and their hover.
+    static QString welcome_style_sheet(const QString& theme_name);
+
+protected:
+    // Keeps the welcome screen centred when the canvas viewport changes size (the window's own
+    // resize comes before its layouts have resized the viewport).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void grow_scene_rect_to_items();
+    void replace_background(const QImage& image, const RecordList& annotations, bool write_temporary_copy);
+    static void write_pasted_copy(const ProjectManager& project);
     QGraphicsPixmapItem* background_item() const;
 
     AnnotatorContext* context_;
     AnnotatorHost* host_;
     ImageAdjuster adjuster_;
+    WelcomeFactory welcome_factory_;
+    QPointer<WelcomePanel> welcome_screen_;
 };
 
 } // namespace relevio

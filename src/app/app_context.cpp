@@ -1,19 +1,21 @@
 #include "app/app_context.h"
 
-#include "annotator/items/annotation_item.h"
-#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
-#include "annotator/tools/edit_tool.h"
-#include "annotator/items/text_item.h"
-#include "annotator/tools/tool_manager.h"
+#include "annotator/clipboard_service.h"
 #include "annotator/commands/update_properties_command.h"
-#include "base/app_settings_manager.h"
+#include "annotator/items/annotation_item.h"
+#include "annotator/items/annotation_item_protocol.h"
+#include "annotator/items/text_item.h"
+#include "annotator/tools/edit_tool.h"
+#include "annotator/tools/tool_manager.h"
+#include "annotator/view_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
+#include "panels/layer_manager_widget.h"
+#include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
-#include "annotator/view_manager.h"
 #include "core/base_tool.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
@@ -39,12 +41,36 @@ AppContext::AppContext(MainWindow* main_window) : AnnotatorContext(main_window),
     tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;
     hooks.before_change = [this] { settle_before_change(); };
-    hooks.refresh = [main_window] { main_window->update_unified_undo_redo_actions(); };
+    hooks.refresh = [main_window] {
+        main_window->update_unified_undo_redo_actions();
+        // A command may give an empty project its first record, or undo take the last one away.
+        main_window->update_welcome_message();
+    };
     hooks.mark_as_unsaved = [this] { mark_as_unsaved(); };
     hooks.mark_autosave_dirty = [this] { autosave_manager->mark_dirty(); };
     history_manager = std::make_unique<HistoryManager>(std::move(hooks));
     history_service = std::make_unique<HistoryService>(*history_manager);
     project_manager->set_layer_service(layer_service.get());
+    ClipboardServices clipboard;
+    clipboard.context = this;
+    clipboard.parent = main_window;
+    clipboard.scene = scene;
+    clipboard.project = project_manager.get();
+    clipboard.layers = layer_service.get();
+    clipboard.history = history_service.get();
+    clipboard.styles = annotator_styles.get();
+    clipboard.active_layer_id = [this] { return tool_manager->hooks().active_layer_id(); };
+    clipboard.update_scene_visibility = [main_window] {
+        // A paste onto a hidden layer shows it again: its box on the layer page follows.
+        if (main_window->layer_manager) {
+            main_window->layer_manager->populate_layers();
+        }
+        main_window->update_scene_visibility();
+    };
+    clipboard.notify = [main_window](const QString& text, NotificationKind kind) {
+        main_window->notify(text, kind);
+    };
+    clipboard_service = std::make_unique<ClipboardService>(std::move(clipboard));
     project_manager->set_record_item_test(
         [](const QGraphicsItem* item) { return as_annotation_item(item) != nullptr; });
     transform_service = std::make_unique<TransformService>(*this);
@@ -89,7 +115,7 @@ const RecordList& AppContext::transform_records() const {
 }
 
 void AppContext::load_transformed_project(const QImage& image, const RecordList& records) {
-    main_win->load_new_image_into_project(image, records);
+    view_manager->load_transformed_image(image, records);
 }
 
 HistoryService* AppContext::transform_history() const {

@@ -27,6 +27,7 @@ class AnnotationItem;
 class HistoryManager;
 class HistoryService;
 class UserDialogs;
+class ClipboardService;
 
 // Creates and owns every service for the life of the process, in a fixed order: later services
 // may look up the earlier ones through the context.

@@ -36,6 +36,8 @@ void MainActionHandler::toggle_theme() {
         context_->current_theme == QLatin1String("dark") ? QStringLiteral("light") : QStringLiteral("dark");
     context_->settings_manager->set(QStringLiteral("theme"), context_->current_theme.toStdString());
     context_->main_win->apply_theme();
+    // The welcome screen takes its colours when it is built.
+    context_->main_win->update_welcome_message();
 }
 
 void MainActionHandler::recover_project_from_zip() {

@@ -1,9 +1,14 @@
 #include "app/main_window.h"
+#include "panels/properties_manager.h"
 
+#include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_tab.h"
+#include "annotator/clipboard_image_import.h"
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
+#include "panels/image_adjustment_panel.h"
+#include "panels/layer_manager_widget.h"
 #include "app/app_context.h"
 #include "app/ui_builder.h"
 #include "base/action_table.h"
@@ -19,11 +24,22 @@
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "core/unified_undo.h"
+#include "plan/plan_drawer_tab.h"
+#include "plan/plan_tab_event_handler.h"
+#include "plan/tools/plan_tool_manager.h"
 #include "project/autosave_manager.h"
 #include "project/project_manager.h"
+#include "ui/welcome_screen_widget.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
+#include "ui/status_progress_widget.h"
+#include "ui/tab_transition_animation.h"
+#include "ui/toast_manager.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -32,13 +48,16 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QToolButton>
-#include <QShortcutEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 namespace relevio {
@@ -67,7 +86,9 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     setup_unified_undo();
     connect_project_actions();
     connect_annotator_actions();
+    connect_plan_actions();
     connect(tab_bar, &QTabBar::currentChanged, this, &MainWindow::on_tab_changed);
+    install_welcome_screen();
     canvas_view->set_image_drop_handler(
         [this](const QImage& image) { return replace_background_with_dropped_image(image); });
     restore_geometry_and_state();
@@ -80,6 +101,7 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     context->autosave_manager->start();
     QTimer::singleShot(0, this, [this] {
         context->settings_manager->scan_and_cache_fonts_if_needed();
+        annotator_tab_widget->update_font_list();
         try {
             update_welcome_message();
         } catch (const std::exception&) {
@@ -133,6 +155,13 @@ void MainWindow::connect_annotator_actions() {
     AnnotatorTab* tab = annotator_tab_widget;
     connect(delete_action, &QAction::triggered, tab, &AnnotatorTab::delete_selected_items);
     connect(group_action, &QAction::triggered, tab, &AnnotatorTab::group_selection);
+    AnnotatorActionHandler* handler = context->annotator_action_handler.get();
+    connect(copy_action, &QAction::triggered, this, [handler] { handler->copy_selection(); });
+    connect(paste_action, &QAction::triggered, this, [handler] { handler->paste_selection(false); });
+    connect(paste_inplace_action, &QAction::triggered, this, [handler] { handler->paste_selection(true); });
+    for (QAction* action : {copy_action, paste_action, paste_inplace_action}) {
+        action->setEnabled(true);
+    }
     connect(ungroup_action, &QAction::triggered, tab, &AnnotatorTab::ungroup_selection);
     // The crop entry and its key C activate the crop tool and check its palette button, like the
     // other tool keys, so the palette always shows the active tool.
@@ -190,11 +219,21 @@ void MainWindow::set_image_adjustments(const ImageAdjustments& adjustments) {
     image_adjustment_settings = {{QStringLiteral("brightness"), adjustments.brightness},
                                  {QStringLiteral("contrast"), adjustments.contrast},
                                  {QStringLiteral("grayscale"), adjustments.grayscale}};
+    if (image_adj_panel) {
+        // The map becomes what the panel shows (a stored 2.0 is shown, kept and exported as 1.5);
+        // the picture is drawn by the scene rebuild that follows a load.
+        // A copy: every notification of the panel rewrites the map as it goes.
+        const QVariantMap stored = image_adjustment_settings;
+        applying_stored_adjustments_ = true;
+        image_adj_panel->set_values(stored);
+        applying_stored_adjustments_ = false;
+        image_adjustment_settings = image_adj_panel->get_values();
+    }
 }
 
 void MainWindow::set_adjustment_panel_enabled(bool enabled) {
     if (image_adj_panel) {
-        image_adj_panel->setEnabled(enabled);
+        image_adj_panel->update_state(enabled);
     }
 }
 
@@ -202,13 +241,136 @@ void MainWindow::show_status_message(const QString& text, int timeout_ms) {
     statusBar()->showMessage(text, timeout_ms);
 }
 
+void MainWindow::notify(const QString& text, NotificationKind kind) {
+    show_status_message(text, 3000);
+    const char* toast = TOAST_INFO;
+    switch (kind) {
+    case NotificationKind::Success:
+        toast = TOAST_SUCCESS;
+        break;
+    case NotificationKind::Warning:
+        toast = TOAST_WARNING;
+        break;
+    case NotificationKind::Error:
+        toast = TOAST_ERROR;
+        break;
+    case NotificationKind::Info:
+        break;
+    }
+    show_toast(QString::fromLatin1(toast), text);
+}
+
+void MainWindow::set_zoom(double percent) {
+    if (status_indicators) {
+        status_indicators->set_zoom(percent);
+    }
+}
+
+void MainWindow::set_cursor_position(double x, double y) {
+    if (status_indicators) {
+        status_indicators->set_cursor_position(x, y);
+    }
+}
+
+bool MainWindow::is_mini_map_visible() const {
+    return status_indicators && status_indicators->get_mini_map()->isVisible();
+}
+
+void MainWindow::update_mini_map_from_view(QGraphicsView* view) {
+    if (status_indicators) {
+        status_indicators->get_mini_map()->update_from_view(view);
+    }
+}
+
+void MainWindow::_update_mini_map() {
+    if (status_indicators && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        status_indicators->get_mini_map()->update_from_view(canvas_view);
+    }
+}
+
+void MainWindow::on_mini_map_navigate(double x, double y) {
+    if (tab_bar->currentIndex() != ANNOTATOR_TAB_INDEX) {
+        return;
+    }
+    canvas_view->centerOn(x, y);
+    _update_mini_map();
+}
+
+void MainWindow::show_toast(const QString& kind, const QString& text) {
+    if (!headless_) {
+        ToastManager::instance().show(text, kind, this);
+    }
+}
+
+void MainWindow::begin_status_task(const QString& message, int maximum) {
+    status_progress->start(message, maximum);
+}
+
+void MainWindow::update_status_task(int value) {
+    status_progress->set_value(value);
+}
+
+void MainWindow::end_status_task(const QString& message, int delay_ms) {
+    status_progress->finish(message, delay_ms);
+}
+
 void MainWindow::update_scene_visibility() { context->view_manager->update_scene_visibility(); }
 
-void MainWindow::rebuild_scene_from_models() { context->view_manager->rebuild_scene_from_models(); }
+void MainWindow::rebuild_scene_from_models() {
+    context->view_manager->rebuild_scene_from_models();
+    // Loads, new projects, transforms and returns to the annotator all come through here.
+    if (layer_manager) {
+        layer_manager->populate_layers();
+    }
+}
 
 void MainWindow::update_welcome_message() {
-    // The welcome screen widget comes with the auxiliary windows; the view manager already
-    // knows when it must show (should_show_welcome).
+    if (context && context->view_manager) {
+        context->view_manager->update_welcome_message();
+    }
+}
+
+void MainWindow::install_welcome_screen() {
+    context->view_manager->set_welcome_factory([this](QWidget* viewport) -> WelcomePanel* {
+        WelcomeServices services;
+        services.settings = context->settings_manager.get();
+        services.project = context->project_manager.get();
+        services.paste_image = [this] { on_import_clipboard_shortcut(); };
+        services.show_guide = [this] { show_readme(); };
+        services.window_icon_path = [this](const QString& name) { return get_icon_path(name); };
+        return new WelcomeScreenWidget(std::move(services), viewport);
+    });
+}
+
+void MainWindow::show_readme() {
+    // The guide is the help menu's entry; it answers once the readme dialog exists.
+    for (QAction* menu_action : menuBar()->actions()) {
+        if (QMenu* menu = menu_action->menu()) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == QLatin1String("Afficher le README...")) {
+                    entry->trigger();
+                    return;
+                }
+            }
+        }
+    }
+}
+
+QWidget* MainWindow::welcome_screen() const {
+    return context && context->view_manager ? context->view_manager->welcome_screen() : nullptr;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QWidget* welcome = welcome_screen(); welcome && welcome->isVisible()) {
+        QPointer<AppContext> guard(context);
+        QTimer::singleShot(100, this, [guard] {
+            if (guard && guard->view_manager) {
+                guard->view_manager->update_welcome_screen_position();
+            }
+        });
+    }
+    update_welcome_message();
 }
 
 void MainWindow::load_new_image_into_project(const QImage& image, const RecordList& annotations) {
@@ -229,23 +391,64 @@ std::size_t count_visible_annotations(const RecordList& records) {
 }
 } // namespace
 
-bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+bool MainWindow::confirm_background_replacement(const QString& how) {
     const RecordList& annotations = context->project_manager->annotations;
-    if (!annotations.empty()) {
-        const std::size_t count = count_visible_annotations(annotations);
-        const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
-                                           : QStringLiteral("les %1 annotations du projet").arg(count);
-        const bool confirmed = ask_yes_no(
-            this, QStringLiteral("Remplacer l'image de fond"),
-            QStringLiteral("L'image déposée va remplacer l'image de fond et supprimer %1.\nContinuer ?")
-                .arg(removed),
-            QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
-        if (!confirmed) {
+    if (annotations.empty()) {
+        return true;
+    }
+    const std::size_t count = count_visible_annotations(annotations);
+    const QString removed = count == 1 ? QStringLiteral("l'annotation du projet")
+                                       : QStringLiteral("les %1 annotations du projet").arg(count);
+    return ask_yes_no(this, QStringLiteral("Remplacer l'image de fond"),
+                      QStringLiteral("L'image %1 va remplacer l'image de fond et supprimer %2.\nContinuer ?")
+                          .arg(how, removed),
+                      QStringLiteral("no"), QStringLiteral("Cette action ne peut pas être annulée."));
+}
+
+bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
+    if (confirm_background_replacement(QStringLiteral("déposée"))) {
+        load_new_image_into_project(image, {});
+    }
+    return true;
+}
+
+bool MainWindow::import_clipboard_image() {
+    try {
+        const QImage image = find_clipboard_image(*QApplication::clipboard());
+        if (image.isNull()) {
+            return false;
+        }
+        // Ctrl+V with a screenshot still on the clipboard must not silently wipe a survey.
+        if (!confirm_background_replacement(QStringLiteral("collée"))) {
             return true;
         }
+        load_new_image_into_project(image.convertToFormat(QImage::Format_RGBA8888), {});
+        tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        return true;
+    } catch (const std::exception& failure) {
+        log().error(QStringLiteral("Import de l'image du presse-papiers impossible"), failure);
+        return false;
     }
-    load_new_image_into_project(image, {});
-    return true;
+}
+
+void MainWindow::on_import_clipboard_shortcut() {
+    if (!import_clipboard_image()) {
+        const QString text = QStringLiteral("Aucune image détectée dans le presse-papiers");
+        notify(text, NotificationKind::Warning);
+        show_status_message(text, 3000);
+    }
+}
+
+void MainWindow::on_adjustment_panel_changed() {
+    image_adjustment_settings = image_adj_panel->get_values();
+    if (applying_stored_adjustments_ || adjustment_refresh_pending_) {
+        return;
+    }
+    adjustment_refresh_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        adjustment_refresh_pending_ = false;
+        on_image_adjustment_changed();
+    });
 }
 
 void MainWindow::on_image_adjustment_changed() {
@@ -256,7 +459,17 @@ void MainWindow::on_image_adjustment_changed() {
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A field of a panel that still has the focus commits its value when it loses it. That must
+    // happen now, while every part of the window is alive, not once the base widget's destructor
+    // hides the window over parts already destroyed.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (properties_manager) {
+        properties_manager->setEnabled(false);
+    }
+}
 
 ToolOwnerContext* MainWindow::owner_context() const {
     return context;
@@ -313,7 +526,7 @@ void MainWindow::set_group_actions_enabled(bool group, bool ungroup) {
 
 void MainWindow::refresh_annotator_panels() {
     if (annotator_tab_widget) {
-        Q_EMIT annotator_tab_widget->selection_or_tool_changed();
+        Q_EMIT annotator_tab_widget->properties_refresh_requested();
     }
 }
 
@@ -351,6 +564,7 @@ void MainWindow::setup_unified_undo() {
     hooks.switch_to_tab = [this](int index) { tab_bar->setCurrentIndex(index); };
     hooks.annotator_selection_count = [this] { return static_cast<int>(context->scene->selectedItems().size()); };
     unified_undo_controller = std::make_unique<UnifiedUndo>(context->history_manager.get(), std::move(hooks));
+    unified_undo_controller->set_plan_history(plan_drawer_tab_widget->history_manager.get());
     unified_undo_controller->set_actions({plan_undo_action, plan_redo_action, undo_action, redo_action, delete_action});
     for (QAction* action : {undo_action, plan_undo_action}) {
         connect(action, &QAction::triggered, this, &MainWindow::unified_undo);
@@ -404,7 +618,9 @@ bool MainWindow::open_project_path(const QString& path) {
     if (!context->project_manager->validate_and_open_project(absolute)) {
         return false;
     }
-    show_status_message(QStringLiteral("Projet chargé : %1").arg(QFileInfo(absolute).fileName()), 4000);
+    const QString message = QStringLiteral("Projet chargé : %1").arg(QFileInfo(absolute).fileName());
+    show_toast(QLatin1String(TOAST_SUCCESS), message);
+    show_status_message(message, 4000);
     return true;
 }
 
@@ -415,6 +631,9 @@ void MainWindow::update_window_title() {
                                   : QFileInfo(project.current_project_path).fileName();
     const QString star = project.work_is_saved ? QString() : QStringLiteral("*");
     setWindowTitle(QStringLiteral("%1 - %2%3").arg(QLatin1String(APP_TITLE), file_name, star));
+    if (status_indicators) {
+        status_indicators->set_unsaved(!project.work_is_saved);
+    }
 }
 
 QString MainWindow::get_icon_path(const QString& name) const {
@@ -423,6 +642,15 @@ QString MainWindow::get_icon_path(const QString& name) const {
 
 void MainWindow::apply_theme() {
     setStyleSheet(get_stylesheet(context->current_theme, default_font_family));
+    if (status_indicators) {
+        status_indicators->set_theme(context->current_theme);
+    }
+    // The plan grid takes its colour from the theme.
+    if (plan_drawer_tab_widget) {
+        plan_drawer_tab_widget->draw_grid();
+        plan_drawer_tab_widget->plan_view->resetCachedContent();
+        plan_drawer_tab_widget->plan_view->viewport()->update();
+    }
     // The canvas caches its background: drop the old theme's colour.
     if (canvas_view) {
         canvas_view->resetCachedContent();
@@ -490,14 +718,91 @@ void MainWindow::fit_annotation_view() {
     canvas_view->fit_to_rect(bounds.adjusted(-50, -50, 50, 50));
 }
 
-void MainWindow::on_tab_changed(int index) {
-    if (view_stack && index >= 0 && index < view_stack->count()) {
+void MainWindow::fit_plan_view() {
+    plan_drawer_tab_widget->fit_to_view();
+}
+
+void MainWindow::connect_plan_actions() {
+    PlanDrawerTab* tab = plan_drawer_tab_widget;
+    connect(plan_file_actions.value(QStringLiteral("plan_open_file")), &QAction::triggered, tab,
+            &PlanDrawerTab::open_plan);
+    connect(plan_file_actions.value(QStringLiteral("plan_save_file")), &QAction::triggered, tab,
+            &PlanDrawerTab::save_plan);
+    connect(plan_file_actions.value(QStringLiteral("plan_clear")), &QAction::triggered, tab,
+            [tab] { tab->clear_plan(true); });
+}
+
+void MainWindow::leave_plan_tab() {
+    BaseTool* tool = plan_drawer_tab_widget->tool_manager->get_active_tool();
+    if (!tool) {
+        return;
+    }
+    try {
+        tool->finalize_drawing();
+        tool->deactivate();
+    } catch (const std::exception&) {
+        // A tool that cannot finish must not keep the user on the plan tab.
+    }
+}
+
+void MainWindow::enter_plan_tab() {
+    PlanDrawerTab* tab = plan_drawer_tab_widget;
+    tab->sync_project_and_rebuild_scene();
+    const ProjectManager& project = *context->project_manager;
+    try {
+        if (!project.source_image.isNull()) {
+            tab->set_reference_background(project.source_image);
+        } else if (!project.current_image_path.isEmpty()) {
+            tab->set_reference_background(project.current_image_path);
+        } else {
+            tab->set_reference_background(std::monostate());
+        }
+    } catch (const std::exception&) {
+        // The plan can be drawn without its picture.
+    }
+    tab->fit_to_view();
+    tools_dock->set_content_widget(tab->get_tools_widget());
+}
+
+void MainWindow::animate_tab_change(int index) {
+    if (!tab_animator) {
+        tab_animator = new TabTransitionAnimation(view_stack);
+    }
+    if (previous_tab_index >= 0 && previous_tab_index != index) {
+        tab_animator->animate_transition(previous_tab_index, index);
+    }
+    if (index >= 0 && index < view_stack->count()) {
         view_stack->setCurrentIndex(index);
     }
+    previous_tab_index = index;
+}
+
+void MainWindow::show_navigator_of_tab(int index) {
+    annotator_navigator_view->disconnect_signals();
+    if (plan_navigator_view) {
+        plan_navigator_view->disconnect_signals();
+    }
+    left_tabs_widget->clear();
+    NavigatorView* navigator = index == ANNOTATOR_TAB_INDEX ? annotator_navigator_view : plan_navigator_view;
+    if (navigator) {
+        left_tabs_widget->addTab(navigator, QStringLiteral("Navigateur"));
+        navigator->connect_signals();
+        navigator->update_navigator();
+    }
+    // The layers belong to the annotations: their page comes with the annotator only.
+    if (index == ANNOTATOR_TAB_INDEX && layer_manager) {
+        left_tabs_widget->addTab(layer_manager, QStringLiteral("Calques"));
+    }
+}
+
+void MainWindow::on_tab_changed(int index) {
+    animate_tab_change(index);
     show_menus_of_tab(index);
+    show_navigator_of_tab(index);
     // The annotator scene is rebuilt from the records whenever its tab is shown, and its palette
     // fills the tools dock; the plan tab brings its own palette.
     if (index == ANNOTATOR_TAB_INDEX) {
+        leave_plan_tab();
         rebuild_scene_from_models();
         annotator_tab_widget->connect_scene_selection();
         tools_dock->set_content_widget(annotator_tab_widget->get_tools_widget());
@@ -508,9 +813,28 @@ void MainWindow::on_tab_changed(int index) {
         // deactivates the tool, which takes back its drag mode and hover tracking.
         context->commit_pending_edits();
         context->tool_manager->suspend_active_tool();
-        tools_dock->set_content_widget(nullptr);
+        enter_plan_tab();
     }
     update_unified_undo_redo_actions();
+    status_indicators->set_mini_map_visible(index == ANNOTATOR_TAB_INDEX);
+    if (index == ANNOTATOR_TAB_INDEX) {
+        _update_mini_map();
+        QTimer::singleShot(100, this, &MainWindow::_update_mini_map);
+    }
+    update_properties_panel();
+}
+
+void MainWindow::update_properties_panel() {
+    if (!properties_manager) {
+        return;
+    }
+    // The plan tab's selection and tools reach the dock once that tab has its own panels.
+    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        properties_manager->update_for_context(annotator_tab_widget->selection,
+                                               annotator_tab_widget->checked_tool_id());
+    } else {
+        properties_manager->update_for_context({}, QString());
+    }
 }
 
 void MainWindow::show_menus_of_tab(int index) {
@@ -585,6 +909,19 @@ void MainWindow::on_properties_dock_width_changed(int width) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+V offers the clipboard to the background import before anything else.
+    if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
+        bool imported = false;
+        try {
+            imported = import_clipboard_image();
+        } catch (const std::exception&) {
+            imported = false;
+        }
+        if (imported) {
+            event->accept();
+            return;
+        }
+    }
     const QKeySequence pressed(event->keyCombination());
     for (const auto& [id, action] : actions.entries()) {
         // Actions of the other tab's menus are hidden and take no key.
@@ -594,8 +931,20 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    // Keys no shortcut took go to the current tab's active tool; the plan tab has none yet.
-    if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+    // Keys no shortcut took go to the current tab's active tool; on the plan, Delete first.
+    if (tab_bar->currentIndex() == PLAN_TAB_INDEX) {
+        if (plan_drawer_tab_widget->event_handler->handle_key_press(event)) {
+            event->accept();
+            return;
+        }
+        if (BaseTool* tool = plan_drawer_tab_widget->tool_manager->get_active_tool()) {
+            event->ignore();
+            tool->on_key_press(event);
+            if (event->isAccepted()) {
+                return;
+            }
+        }
+    } else if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
         if (BaseTool* tool = context->tool_manager->get_active_tool()) {
             event->ignore();
             tool->on_key_press(event);

@@ -2,12 +2,16 @@
 
 #include "annotator/annotator_context.h"
 #include "app/ordered_action_map.h"
+#include "base/notification_kind.h"
+#include "base/notifier.h"
+#include "core/canvas_status_indicators.h"
 #include "core/records/record.h"
 #include "core/tool_owner.h"
 #include "project/image_adjuster.h"
 #include "project/project_manager.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QVariantMap>
 #include <memory>
 
@@ -23,7 +27,10 @@ class QTabWidget;
 namespace relevio {
 
 class AppContext;
+class ImageAdjustmentPanel;
+class LayerManagerWidget;
 class AnnotatorTab;
+class PlanDrawerTab;
 class HistoryManager;
 class HistoryService;
 class InteractiveGraphicsView;
@@ -31,8 +38,17 @@ class UnifiedUndo;
 class UIBuilder;
 class ToolsDockWidget;
 class PropertiesDockWidget;
+class NavigatorView;
+class StatusIndicatorsWidget;
+class StatusProgressWidget;
+class TabTransitionAnimation;
+class PropertiesManager;
 
-class MainWindow : public QMainWindow, public ToolOwner, public AnnotatorHost {
+class MainWindow : public QMainWindow,
+                   public ToolOwner,
+                   public AnnotatorHost,
+                   public CanvasStatusIndicators,
+                   public Notifier {
     Q_OBJECT
 public:
     // A headless window is never shown: no recovery question, no autosave, no progress dialogs.
@@ -48,19 +64,33 @@ public:
     QTabBar* tab_bar = nullptr;
     QStackedWidget* view_stack = nullptr;
     InteractiveGraphicsView* canvas_view = nullptr;
-    QWidget* plan_drawer_tab_widget = nullptr;
-    QWidget* image_adj_panel = nullptr;
+    PlanDrawerTab* plan_drawer_tab_widget = nullptr;
+    ImageAdjustmentPanel* image_adj_panel = nullptr;
+    LayerManagerWidget* layer_manager = nullptr;
     AnnotatorTab* annotator_tab_widget = nullptr;
     ToolsDockWidget* tools_dock = nullptr;
     PropertiesDockWidget* properties_dock = nullptr;
     QDockWidget* adjustment_dock = nullptr;
     QDockWidget* left_tab_dock = nullptr;
     QTabWidget* left_tabs_widget = nullptr;
+    NavigatorView* annotator_navigator_view = nullptr;
+    // Created with the plan view on the first switch to the plan tab.
+    NavigatorView* plan_navigator_view = nullptr;
+
+    // The status bar's indicators (with the mini map) and its task progress.
+    StatusIndicatorsWidget* status_indicators = nullptr;
+    StatusProgressWidget* status_progress = nullptr;
+    // The slide between the two pages of the view stack, made at the first tab change.
+    TabTransitionAnimation* tab_animator = nullptr;
+    int previous_tab_index = -1;
+    PropertiesManager* properties_manager = nullptr;
 
     // Menus and actions.
     OrderedActionMap actions;
     // The single-letter tool shortcuts of the annotator (settings-backed like the menu actions).
     OrderedActionMap tool_shortcut_actions;
+    // The "Plan" menu's file entries: "plan_open_file", "plan_save_file", "plan_clear".
+    QMap<QString, QAction*> plan_file_actions;
     QAction* undo_action = nullptr;
     QAction* redo_action = nullptr;
     QAction* plan_undo_action = nullptr;
@@ -94,17 +124,48 @@ public:
     void set_image_adjustments(const ImageAdjustments& adjustments) override;
     void set_adjustment_panel_enabled(bool enabled) override;
     void show_status_message(const QString& text, int timeout_ms = 0) override;
+    // A short notification: for now the status bar for 3000 ms.
+    void notify(const QString& text, NotificationKind kind = NotificationKind::Info);
+
+    // Makes the clipboard's image the new background with no annotation, on the annotator tab.
+    // True when the clipboard held an image (also when the user kept the current annotations).
+    bool import_clipboard_image();
+    // The same, telling the user when the clipboard holds no image.
+    void on_import_clipboard_shortcut();
+
+    // What the annotator canvas reports to the status bar.
+    void set_zoom(double percent) override;
+    void set_cursor_position(double x, double y) override;
+    bool is_mini_map_visible() const override;
+    void update_mini_map_from_view(QGraphicsView* view) override;
+    // The mini map of the annotator canvas, refreshed only while that tab is current.
+    void _update_mini_map();
+    void on_mini_map_navigate(double x, double y);
+
+    // Toasts and the status-bar task; a headless window shows no toast.
+    void show_toast(const QString& kind, const QString& text) override;
+    void begin_status_task(const QString& message, int maximum) override;
+    void update_status_task(int value) override;
+    void end_status_task(const QString& message, int delay_ms = 1200) override;
 
     // Forwarded to the view manager.
     void update_scene_visibility() override;
     void rebuild_scene_from_models() override;
     void update_welcome_message() override;
+    // The welcome panel while it is shown, else null.
+    QWidget* welcome_screen() const;
+    // The user guide (the help menu's readme entry).
+    void show_readme();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     // An image dropped on the canvas becomes the background and removes every annotation, which
     // cannot be undone: with annotations present the user is asked first ("Non" by default).
     // Returns true: the drop is answered either way.
     bool replace_background_with_dropped_image(const QImage& image);
     void on_image_adjustment_changed();
+    // A value of the adjustment panel changed: the map follows at once (the export and the save read
+    // it), the picture on the next turn of the event loop, so that a drag over a large scan shows the
+    // last position asked for instead of working through every step it passed.
+    void on_adjustment_panel_changed();
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
 
@@ -125,7 +186,10 @@ public:
     void create_tool_shortcuts();
     void toggle_dock(QDockWidget* dock);
     void fit_annotation_view();
+    void fit_plan_view();
     void on_tab_changed(int index);
+    // The properties dock follows the current tab's selection and tool.
+    void update_properties_panel();
     // "Édition" and "Image" belong to the annotator tab, "Plan" to the plan tab: the other tab's
     // menus leave the menu bar and their actions stop answering keys.
     void show_menus_of_tab(int index);
@@ -162,6 +226,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -169,9 +234,25 @@ private:
     void connect_project_actions();
     void connect_annotator_actions();
     void activate_annotator_tool_from_shortcut(const QString& tool_id);
+    void connect_plan_actions();
+    // The plan parts of a tab change: leaving the plan finishes its tool; coming to it rebuilds the
+    // plan from the records over the project's picture and shows the plan palette.
+    void leave_plan_tab();
+    void enter_plan_tab();
     void on_canvas_context_menu_requested(const QPoint& viewport_pos);
+    // Replacing the background removes every annotation and cannot be undone: with annotations
+    // present the user is asked first ("Non" by default). `how` is "déposée" or "collée".
+    bool confirm_background_replacement(const QString& how);
+    void install_welcome_screen();
+    // Slides the page of the new tab in; the first change only shows it.
+    void animate_tab_change(int index);
+    // The "Gestion" tabs and the navigator that follows the tab being shown.
+    void show_navigator_of_tab(int index);
 
     bool headless_ = false;
+    // The adjustments of a project being loaded reach the panel without being taken as a user's edit.
+    bool applying_stored_adjustments_ = false;
+    bool adjustment_refresh_pending_ = false;
     bool dock_layout_restored_ = false;
     bool shown_once_ = false;
 };

@@ -92,6 +92,24 @@ void MenuBuilder::build_plan_menu() {
     w.plan_redo_action = add_table_action(w.plan_edit_menu, "plan_redo");
     w.plan_undo_action->setEnabled(false);
     w.plan_redo_action->setEnabled(false);
+    // Standalone plan files and the confirming clear: outside the action map, which holds the
+    // configurable shortcuts.
+    w.plan_edit_menu->addSeparator();
+    const std::pair<const char*, QString> entries[] = {
+        {"plan_open_file", QStringLiteral("Ouvrir un Plan (.plan)...")},
+        {"plan_save_file", QStringLiteral("Sauvegarder le Plan (.plan)...")},
+        {nullptr, QString()},
+        {"plan_clear", QStringLiteral("Effacer le plan...")},
+    };
+    for (const auto& [id, text] : entries) {
+        if (!id) {
+            w.plan_edit_menu->addSeparator();
+            continue;
+        }
+        QAction* action = w.plan_edit_menu->addAction(text);
+        action->setObjectName(QLatin1String(id));
+        w.plan_file_actions.insert(QLatin1String(id), action);
+    }
 }
 
 void MenuBuilder::build_edit_menu() {
@@ -148,7 +166,8 @@ void MenuBuilder::build_image_menu() {
 void MenuBuilder::build_view_menus() {
     MainWindow& w = *window_;
     QMenu* plan_view = w.menuBar()->addMenu(QStringLiteral("Affichage"));
-    add_unavailable(plan_view, QStringLiteral("Adapter à la vue (Plan)"));
+    QAction* fit_plan = plan_view->addAction(QStringLiteral("Adapter à la vue (Plan)"));
+    QObject::connect(fit_plan, &QAction::triggered, &w, &MainWindow::fit_plan_view);
     QAction* results = w.menuBar()->addAction(QStringLiteral("Saisir les Résultats Amiante..."));
     results->setObjectName(QStringLiteral("update_amiante_results"));
     AnnotatorActionHandler* handler = w.context->annotator_action_handler.get();

@@ -67,6 +67,8 @@ int run_application(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QLatin1String(ORGANIZATION_NAME));
     QCoreApplication::setApplicationName(QLatin1String(APPLICATION_NAME));
     QApplication app(argc, argv);
+    // Names the installed desktop entry, so that a Wayland desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrane.Relevio"));
     configure_image_reading();
     install_french_translations();
 

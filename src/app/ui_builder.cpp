@@ -3,14 +3,26 @@
 #include "annotator/annotator_tab.h"
 #include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "app/main_window.h"
 #include "app/menu_builder.h"
+#include "base/app_settings_manager.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/interactive_graphics_view.h"
+#include "panels/image_adjustment_panel.h"
+#include "panels/layer_manager_widget.h"
+#include "ui/mini_map_widget.h"
+#include "ui/navigator_view.h"
+#include "ui/status_indicators_widget.h"
+#include "ui/status_progress_widget.h"
+#include "panels/properties_manager.h"
+#include "base/app_constants.h"
+#include "plan/plan_drawer_tab.h"
+#include "project/autosave_manager.h"
+#include "project/project_manager.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -56,14 +68,34 @@ void UIBuilder::build_central_area() {
 
     window_->canvas_view = new InteractiveGraphicsView(window_->context->scene, nullptr, window_);
     window_->canvas_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    window_->plan_drawer_tab_widget = new QWidget(window_->view_stack);
-    window_->plan_drawer_tab_widget->setObjectName(QStringLiteral("PlanDrawerTab"));
+    window_->plan_drawer_tab_widget = build_plan_tab();
     window_->view_stack->addWidget(window_->plan_drawer_tab_widget);
     window_->view_stack->addWidget(window_->canvas_view);
 
     layout->addWidget(window_->tab_bar);
     layout->addWidget(window_->view_stack, 1);
     window_->setCentralWidget(central);
+}
+
+PlanDrawerTab* UIBuilder::build_plan_tab() {
+    MainWindow* w = window_;
+    AppContext* context = w->context;
+    PlanTabHooks hooks;
+    hooks.refresh_undo_redo = [w] { w->update_unified_undo_redo_actions(); };
+    hooks.mark_autosave_dirty = [context] { context->autosave_manager->mark_dirty(); };
+    hooks.mark_project_unsaved = [context] { context->mark_as_unsaved(); };
+    hooks.show_status = [w](const QString& text) { w->show_owner_status(text); };
+    hooks.current_theme = [context] { return context->current_theme; };
+    hooks.cursor_view = [w]() -> QGraphicsView* {
+        if (w->tab_bar && w->tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+            return w->canvas_view;
+        }
+        return w->plan_drawer_tab_widget ? w->plan_drawer_tab_widget->plan_view : nullptr;
+    };
+    auto* tab = new PlanDrawerTab(*context->settings_manager, *context->project_manager, std::move(hooks), w,
+                                  w, w->view_stack);
+    context->project_manager->set_plan_document(tab);
+    return tab;
 }
 
 void UIBuilder::build_panels() {
@@ -74,8 +106,18 @@ void UIBuilder::build_panels() {
     context->tool_manager->hooks().activate_default_tool = [tab = window_->annotator_tab_widget] {
         tab->activate_default_tool();
     };
-    window_->image_adj_panel = new QWidget;
-    window_->image_adj_panel->setObjectName(QStringLiteral("ImageAdjustmentPanel"));
+    window_->image_adj_panel = new ImageAdjustmentPanel;
+    QObject::connect(window_->image_adj_panel, &ImageAdjustmentPanel::values_changed, window_,
+                     &MainWindow::on_adjustment_panel_changed);
+    window_->layer_manager = new LayerManagerWidget(*context);
+    QObject::connect(window_->layer_manager, &LayerManagerWidget::layers_changed, window_,
+                     &MainWindow::update_scene_visibility);
+    QObject::connect(window_->layer_manager, &LayerManagerWidget::active_layer_changed, window_->canvas_view,
+                     &InteractiveGraphicsView::setActiveLayerText);
+    context->tool_manager->hooks().active_layer_id = [manager = window_->layer_manager] {
+        return manager->get_active_layer_id();
+    };
+    window_->annotator_navigator_view = new NavigatorView(window_->canvas_view);
 }
 
 void UIBuilder::build_docks() {
@@ -86,6 +128,7 @@ void UIBuilder::build_docks() {
     w.properties_dock = new PropertiesDockWidget(QStringLiteral("Propriétés"), &w);
     w.properties_dock->setMinimumWidth(190);
     w.addDockWidget(Qt::RightDockWidgetArea, w.properties_dock);
+    build_properties_manager();
 
     w.adjustment_dock = new QDockWidget(QStringLiteral("Ajustement de l'Image"), &w);
     w.adjustment_dock->setObjectName(QStringLiteral("AdjustmentDock"));
@@ -98,12 +141,30 @@ void UIBuilder::build_docks() {
     w.left_tab_dock = new QDockWidget(QStringLiteral("Gestion"), &w);
     w.left_tab_dock->setObjectName(QStringLiteral("LeftTabDock"));
     w.left_tabs_widget = new QTabWidget(w.left_tab_dock);
+    // Pages come and go with the tab shown; the navigators live with the window.
+    w.annotator_navigator_view->setParent(w.left_tabs_widget);
+    w.annotator_navigator_view->hide();
     w.left_tab_dock->setWidget(w.left_tabs_widget);
+    w.layer_manager->setParent(w.left_tabs_widget);
+    w.layer_manager->hide();
     w.addDockWidget(Qt::LeftDockWidgetArea, w.left_tab_dock);
     w.tabifyDockWidget(w.tools_dock, w.left_tab_dock);
     w.tools_dock->raise();
 
     w.last_stored_properties_width = preferred_properties_width();
+}
+
+void UIBuilder::build_properties_manager() {
+    MainWindow& w = *window_;
+    PanelServices services;
+    services.settings = w.context->settings_manager.get();
+    services.annotator_tab = w.annotator_tab_widget;
+    services.dialog_parent = &w;
+    services.dock = w.properties_dock;
+    w.properties_manager = new PropertiesManager(services, &w);
+    w.properties_dock->set_content_widget(w.properties_manager);
+    QObject::connect(w.annotator_tab_widget, &AnnotatorTab::selection_or_tool_changed, &w,
+                     &MainWindow::update_properties_panel);
 }
 
 void UIBuilder::apply_initial_dock_sizes(bool layout_restored) {
@@ -148,6 +209,20 @@ void UIBuilder::setup_status_bar() {
     auto* status = new QStatusBar(window_);
     status->setObjectName(QStringLiteral("MainStatusBar"));
     window_->setStatusBar(status);
+    window_->status_indicators = new StatusIndicatorsWidget(window_->context->current_theme, status);
+    status->addPermanentWidget(window_->status_indicators, 0);
+    QObject::connect(window_->status_indicators->get_mini_map(), &MiniMapWidget::navigate_requested, window_,
+                     &MainWindow::on_mini_map_navigate);
+    window_->status_indicators->set_mini_map_visible(true);
+    window_->status_progress = new StatusProgressWidget(status);
+    status->addPermanentWidget(window_->status_progress, 0);
+    window_->status_progress->hide();
+    // The selection count follows the annotator's scene; the plan tab's selection is its own.
+    QGraphicsScene* scene = window_->context->scene;
+    QObject::connect(scene, &QGraphicsScene::selectionChanged, window_->status_indicators,
+                     [indicators = window_->status_indicators, scene] {
+                         indicators->set_selection_count(static_cast<int>(scene->selectedItems().size()));
+                     });
 }
 
 } // namespace relevio

@@ -3,6 +3,7 @@
 namespace relevio {
 
 class MainWindow;
+class PlanDrawerTab;
 
 // Assembles the main window: tabs and view stack, panels, docks, status bar.
 class UIBuilder {
@@ -28,8 +29,10 @@ public:
 
 private:
     void build_central_area();
+    PlanDrawerTab* build_plan_tab();
     void build_panels();
     void build_docks();
+    void build_properties_manager();
 
     MainWindow* window_;
     bool layout_restored_ = false;

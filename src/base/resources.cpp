@@ -17,9 +17,22 @@ QString program_folder() {
 }
 } // namespace
 
+QString resource_base_folder_for(const QString& program_folder, const QString& current_folder) {
+    if (is_packaged_folder(program_folder)) {
+        return program_folder;
+    }
+    if (!program_folder.isEmpty()) {
+        const QString installed =
+            QDir::cleanPath(QDir(program_folder).filePath(QStringLiteral("../share/relevio")));
+        if (is_packaged_folder(installed)) {
+            return installed;
+        }
+    }
+    return current_folder;
+}
+
 QString resource_base_folder() {
-    const QString folder = program_folder();
-    return is_packaged_folder(folder) ? folder : QDir::currentPath();
+    return resource_base_folder_for(program_folder(), QDir::currentPath());
 }
 
 QString register_application_fonts(const QString& base_folder) {

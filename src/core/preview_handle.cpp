@@ -25,6 +25,8 @@ void PreviewHandle::show(QGraphicsScene* scene, QGraphicsItem* item) {
         return;
     }
     auto* holder = new Holder;
+    // A child stacks among its siblings only: the holder carries the preview's stacking value.
+    holder->setZValue(item->zValue());
     scene->addItem(holder);
     // A preview is never part of the project: it must not be picked, selected or moved.
     item->setFlag(QGraphicsItem::ItemIsSelectable, false);

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/user_dialogs.h"
+#include "project/parallel_png_writer.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -10,11 +11,10 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 #include <new>
-#include <png.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace relevio {
@@ -129,20 +129,30 @@ QRect opaque_bounds(const QImage& image) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Premultiplied colour over white: c + (255 - a) per channel.
+// Premultiplied colour over white: c + (255 - a) per channel. The rows are shared between two
+// threads: the pass reads 176 MB at "Haute".
 void composite_on_white(const QImage& source, const QRect& area, QImage& output) {
-    for (int y = 0; y < area.height(); ++y) {
-        const quint32* in =
-            reinterpret_cast<const quint32*>(source.constScanLine(area.top() + y)) + area.left();
-        uchar* out = output.scanLine(y);
-        for (int x = 0; x < area.width(); ++x) {
-            const quint32 pixel = in[x];
-            const quint32 blank = 255 - (pixel >> 24);
-            out[3 * x] = static_cast<uchar>(((pixel >> 16) & 0xff) + blank);
-            out[3 * x + 1] = static_cast<uchar>(((pixel >> 8) & 0xff) + blank);
-            out[3 * x + 2] = static_cast<uchar>((pixel & 0xff) + blank);
+    // Taken once here: the threads must not each ask the image to detach.
+    uchar* const output_bits = output.bits();
+    const qsizetype output_stride = output.bytesPerLine();
+    const auto rows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in =
+                reinterpret_cast<const quint32*>(source.constScanLine(area.top() + y)) + area.left();
+            uchar* out = output_bits + y * output_stride;
+            for (int x = 0; x < area.width(); ++x) {
+                const quint32 pixel = in[x];
+                const quint32 blank = 255 - (pixel >> 24);
+                out[3 * x] = static_cast<uchar>(((pixel >> 16) & 0xff) + blank);
+                out[3 * x + 1] = static_cast<uchar>(((pixel >> 8) & 0xff) + blank);
+                out[3 * x + 2] = static_cast<uchar>((pixel & 0xff) + blank);
+            }
         }
-    }
+    };
+    const int middle = area.height() / 2;
+    std::thread helper(rows, middle, area.height());
+    rows(0, middle);
+    helper.join();
 }
 
 void ensure_image(QImage& image, QSize size, QImage::Format format) {
@@ -153,64 +163,6 @@ void ensure_image(QImage& image, QSize size, QImage::Format format) {
     if (image.isNull()) {
         throw std::bad_alloc();
     }
-}
-
-// libpng reports errors by a long jump; nothing with a destructor lives between the jump and
-// its target.
-struct PngSink {
-    QSaveFile* file = nullptr;
-    bool write_failed = false;
-    char message[256] = {};
-};
-
-void png_sink_write(png_structp png, png_bytep data, png_size_t length) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (sink->file->write(reinterpret_cast<const char*>(data), static_cast<qint64>(length)) !=
-        static_cast<qint64>(length)) {
-        sink->write_failed = true;
-        png_error(png, "write failed");
-    }
-}
-
-void png_sink_flush(png_structp) {}
-
-void png_sink_error(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
-    std::strncpy(sink->message, message, sizeof(sink->message) - 1);
-    png_longjmp(png, 1);
-}
-
-void png_sink_warning(png_structp, png_const_charp) {}
-
-bool encode_png(const QImage& rgb, PngSink& sink, const ExportProgress* progress) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, png_sink_error, png_sink_warning);
-    if (!png) {
-        std::strncpy(sink.message, "libpng", sizeof(sink.message) - 1);
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, png_sink_write, png_sink_flush);
-    png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_buffer_size(png, 1 << 20);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    const int height = rgb.height();
-    const int step = std::max(1, height / 50);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgb.constScanLine(y)));
-        if (progress && *progress && (y + 1) % step == 0) {
-            (*progress)(static_cast<double>(y + 1) / height);
-        }
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 } // namespace
@@ -263,8 +215,10 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
                                std::sqrt(EXPORT_MAX_PIXELS / (width * height))});
     const double scale = upscale * k;
 
-    ensure_image(canvas_, size, QImage::Format_ARGB32_Premultiplied);
-    canvas_.fill(Qt::transparent);
+    Buffers& buffers = upscale > 1 ? export_buffers_ : preview_buffers_;
+    QImage& canvas = buffers.canvas;
+    ensure_image(canvas, size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     last_render_size_ = size;
 
     const QImage* adjusted = nullptr;
@@ -275,7 +229,7 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
         background_target = QRectF(origin, parts.background->boundingRect().size() * scale);
     }
 
-    QPainter painter(&canvas_);
+    QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(0, 0, size.width(), size.height());
@@ -297,17 +251,18 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
     }
     painter.end();
 
-    QRect area = canvas_.rect();
-    const QRect opaque = opaque_bounds(canvas_);
+    QRect area = canvas.rect();
+    const QRect opaque = opaque_bounds(canvas);
     if (!opaque.isEmpty()) {
         area = opaque
                    .adjusted(-PROJECT_EXPORT_ALPHA_PADDING, -PROJECT_EXPORT_ALPHA_PADDING,
                              PROJECT_EXPORT_ALPHA_PADDING, PROJECT_EXPORT_ALPHA_PADDING)
-                   .intersected(canvas_.rect());
+                   .intersected(canvas.rect());
     }
-    ensure_image(output_, area.size(), QImage::Format_RGB888);
-    composite_on_white(canvas_, area, output_);
-    return output_;
+    QImage& output = buffers.output;
+    ensure_image(output, area.size(), QImage::Format_RGB888);
+    composite_on_white(canvas, area, output);
+    return output;
 }
 
 QImage ExportService::create_final_image(const ExportScene& parts, int upscale, QWidget* parent,
@@ -342,12 +297,10 @@ QString ExportService::write_png(const QImage& rgb, const QString& path, const E
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    PngSink sink;
-    sink.file = &file;
-    if (!encode_png(pixels, sink, &progress)) {
-        const QString reason = sink.write_failed ? file.errorString() : QString::fromUtf8(sink.message);
+    const QString reason = write_parallel_png(pixels, file, progress);
+    if (!reason.isEmpty()) {
         file.cancelWriting();
-        return reason.isEmpty() ? QStringLiteral("écriture PNG") : reason;
+        return reason;
     }
     if (!file.commit()) {
         return file.errorString();

@@ -52,14 +52,23 @@ public:
     // The size of the last rendering, before trimming.
     QSize last_render_size() const { return last_render_size_; }
 
-    // 8-bit RGB PNG, zlib level 6 with the "Up" filter; empty on success, else the reason.
+    // 8-bit RGB PNG, zlib level 6 with the "Up" filter, deflated over every core; empty on
+    // success, else the reason.
     static QString write_png(const QImage& rgb, const QString& path, const ExportProgress& progress = {});
 
 private:
     QImage render(const ExportScene& parts, int upscale, const ExportProgress& progress);
 
-    QImage canvas_;
-    QImage output_;
+    // The buffers of one rendering scale. The options dialog's quick preview and the export
+    // itself keep buffers of their own: alternating sizes in one pair would allocate both afresh
+    // at every export, and a fresh buffer of 44 megapixels costs more in page faults than the
+    // pass that fills it.
+    struct Buffers {
+        QImage canvas;
+        QImage output;
+    };
+    Buffers preview_buffers_;
+    Buffers export_buffers_;
     ImageAdjuster adjuster_;
     QSize last_render_size_;
 };

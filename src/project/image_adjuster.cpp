@@ -35,9 +35,18 @@ std::array<std::uint8_t, 256> ImageAdjuster::scale_table(double factor, int cent
     return table;
 }
 
+QImage to_background_format(QImage image) {
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        return image;
+    }
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    return std::move(image).convertToFormat(format);
+}
+
 const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments& adjustments) {
     const QImage* input = &source;
-    if (source.format() != QImage::Format_ARGB32) {
+    // RGB32 is ARGB32 with every alpha byte set: both are read as they are.
+    if (source.format() != QImage::Format_ARGB32 && source.format() != QImage::Format_RGB32) {
         converted_ = source.convertToFormat(QImage::Format_ARGB32);
         input = &converted_;
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace relevio {
 
@@ -11,6 +12,11 @@ struct ImageAdjustments {
     double contrast = 1.0;
     bool grayscale = false;
 };
+
+// The form a background is kept in: 32-bit pixels that the adjuster reads and the view shows as
+// they are. An opaque picture stays RGB32, which a pixmap shares instead of copying (a 24 MP
+// scan would otherwise cost another 96 MB at every display); one with transparency is ARGB32.
+QImage to_background_format(QImage image);
 
 // Applies grayscale, brightness and contrast to a background image. It runs on every slider step
 // over scans of 20 megapixels and more, so it works with per-channel lookup tables, splits each

@@ -1,6 +1,7 @@
 #include "project/image_exporter.h"
 
 #include "base/logger.h"
+#include "base/notifier.h"
 #include "base/user_dialogs.h"
 #include "project/export_history.h"
 #include "project/export_options_dialog.h"
@@ -17,6 +18,7 @@ namespace {
 // The window-modal "Export en cours" dialog; absent in a run without window.
 class ExportProgressDialog {
 public:
+    // The status bar follows the dialog, so the progress stays in sight once the dialog is gone.
     ExportProgressDialog(QWidget* parent, bool shown) {
         if (shown) {
             dialog_ = std::make_unique<QProgressDialog>(QString(), QString(), 0, 100, parent);
@@ -27,11 +29,18 @@ public:
             dialog_->setAutoClose(false);
             dialog_->setAutoReset(false);
             dialog_->show();
+            notifier_ = find_notifier(parent);
+        }
+        if (notifier_) {
+            notifier_->begin_status_task(QStringLiteral("Export en cours"), 100);
         }
     }
     ~ExportProgressDialog() {
         if (dialog_) {
             dialog_->close();
+        }
+        if (notifier_) {
+            notifier_->end_status_task(QString(), 0);
         }
     }
     void step(const QString& label, int value) {
@@ -44,12 +53,22 @@ public:
     void set(int value) {
         if (dialog_ && dialog_->value() != value) {
             dialog_->setValue(value);
+            if (notifier_) {
+                notifier_->update_status_task(value);
+            }
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    void succeed(const QString& message) {
+        if (notifier_) {
+            notifier_->end_status_task(message);
+            notifier_ = nullptr;
         }
     }
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;
+    Notifier* notifier_ = nullptr;
 };
 
 } // namespace
@@ -105,6 +124,9 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
         progress.set(100);
         const QString file_name = QFileInfo(path).fileName();
         log().info(QStringLiteral("Image exportée : %1").arg(file_name));
+        progress.succeed(QStringLiteral("Image exportée : %1").arg(file_name));
+        raise_toast(parent, QLatin1String(TOAST_SUCCESS),
+                    QStringLiteral("Image exportée : %1").arg(file_name));
         if (status) {
             status(QStringLiteral("Image exportée avec succès : %1").arg(file_name), 3000);
         }

@@ -6,10 +6,10 @@
 #include "core/records/plan_models.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -95,6 +95,45 @@ Json build_autosave_json(const QString& image_path, const ImageAdjustments& adju
     return data;
 }
 
+namespace {
+
+void add_plan_object(ParsedProject& parsed, const Json& stored) {
+    if (RecordPtr record = _create_model_from_dict(stored)) {
+        parsed.plan_objects.push_back(std::move(record));
+    } else {
+        ++parsed.skipped_records;
+    }
+}
+
+void add_annotation(ParsedProject& parsed, const Json& stored) {
+    try {
+        if (RecordPtr record = read_project_annotation(stored)) {
+            parsed.annotations.push_back(std::move(record));
+        } else {
+            ++parsed.skipped_records;
+        }
+    } catch (const ValidationError& failure) {
+        ++parsed.skipped_records;
+        // A refused logo would otherwise write megabytes of Base64 into the log.
+        QString content = QString::fromStdString(stored.dump());
+        if (content.size() > 500) {
+            content = content.left(500) + QStringLiteral("…");
+        }
+        log().error(QStringLiteral("Annotation invalide ignorée : %1 (%2)")
+                        .arg(content, QString::fromUtf8(failure.what())));
+    }
+}
+
+// The parts of a body that are no record lists.
+void read_body_settings(ParsedProject& parsed, const Json& data) {
+    parsed.adjustments = adjustments_from_json(data.value("image_adjustments", Json::object()));
+    if (data.contains("layers") && data["layers"].is_array()) {
+        parsed.layers = data["layers"];
+    }
+}
+
+} // namespace
+
 ParsedProject parse_project_body(const Json& data) {
     ParsedProject parsed;
     if (!data.is_object()) {
@@ -102,45 +141,19 @@ ParsedProject parse_project_body(const Json& data) {
     }
     if (data.contains("plan_objects") && data["plan_objects"].is_array()) {
         for (const Json& stored : data["plan_objects"]) {
-            if (RecordPtr record = _create_model_from_dict(stored)) {
-                parsed.plan_objects.push_back(std::move(record));
-            } else {
-                ++parsed.skipped_records;
-            }
+            add_plan_object(parsed, stored);
         }
     }
-    parsed.adjustments = adjustments_from_json(data.value("image_adjustments", Json::object()));
-    if (data.contains("layers") && data["layers"].is_array()) {
-        parsed.layers = data["layers"];
-    }
+    read_body_settings(parsed, data);
     if (data.contains("annotations") && data["annotations"].is_array()) {
         for (const Json& stored : data["annotations"]) {
-            try {
-                if (RecordPtr record = read_project_annotation(stored)) {
-                    parsed.annotations.push_back(std::move(record));
-                } else {
-                    ++parsed.skipped_records;
-                }
-            } catch (const ValidationError& failure) {
-                ++parsed.skipped_records;
-                // A refused logo would otherwise write megabytes of Base64 into the log.
-                QString content = QString::fromStdString(stored.dump());
-                if (content.size() > 500) {
-                    content = content.left(500) + QStringLiteral("…");
-                }
-                log().error(QStringLiteral("Annotation invalide ignorée : %1 (%2)")
-                                .arg(content, QString::fromUtf8(failure.what())));
-            }
+            add_annotation(parsed, stored);
         }
     }
     return parsed;
 }
 
 namespace {
-// Groups nest, but no real project comes near this depth; a forged file that nests deeper would
-// exhaust the stack in the recursive copies and readers of the records.
-constexpr int kMaxJsonNesting = 200;
-
 bool starts_number(char c) {
     return c == '-' || (c >= '0' && c <= '9');
 }
@@ -191,14 +204,12 @@ bool overflows_double(std::string_view number) {
 
 // What one pass over the text finds before the parser sees it.
 struct TextScan {
-    int deepest = 0;
     // Offsets and lengths of numbers too large for a double (1e400).
     std::vector<std::pair<qsizetype, qsizetype>> overflowing_numbers;
 };
 
 TextScan scan_json_text(const QByteArray& bytes) {
     TextScan scan;
-    int depth = 0;
     bool in_string = false;
     bool escaped = false;
     const qsizetype size = bytes.size();
@@ -216,10 +227,6 @@ TextScan scan_json_text(const QByteArray& bytes) {
         }
         if (c == '"') {
             in_string = true;
-        } else if (c == '[' || c == '{') {
-            scan.deepest = std::max(scan.deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
         } else if (starts_number(c)) {
             qsizetype end = i + 1;
             bool exponent = false;
@@ -251,24 +258,268 @@ QByteArray with_overflowing_numbers_nulled(const QByteArray& bytes, const TextSc
 }
 } // namespace
 
-Json parse_json_text(const QByteArray& bytes) {
-    const TextScan scan = scan_json_text(bytes);
-    if (scan.deepest > kMaxJsonNesting) {
-        throw std::runtime_error("structure JSON trop profonde");
+namespace {
+
+// Checks UTF-8 in place: overlong forms, surrogates and code points past U+10FFFF are refused,
+// as a decoder would, without building the decoded text.
+bool is_valid_utf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        // ASCII runs are the whole of most project files: eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) {
+                break;
+            }
+            p += 8;
+        }
+        if (p == end) {
+            break;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) {
+                return false;
+            }
+        }
+        p += length;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    return true;
+}
+
+// A rough count of the bytes a parsed value holds: the value itself, the block of a container or a
+// text, an object member's key.
+constexpr std::size_t kValueCost = sizeof(Json);
+constexpr std::size_t kBlockCost = 48;
+
+// Builds the parsed tree from the parser's events within JsonLimits. When `records` is given,
+// the elements of the body's "plan_objects" and "annotations" lists are turned into records as
+// soon as each is read and dropped from the tree, so that a large project never holds its whole
+// text as a tree.
+class BoundedJsonBuilder {
+public:
+    BoundedJsonBuilder(const JsonLimits& limits, ParsedProject* records)
+        : limits_(limits), records_(records) {}
+
+    Json root;
+    // Set when a limit stopped the parse.
+    std::string refusal;
+
+    bool null() { return add(Json(nullptr), 0); }
+    bool boolean(bool value) { return add(Json(value), 0); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value), 0); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value), 0); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value), 0); }
+    bool string(Json::string_t& value) {
+        if (value.size() > limits_.max_string_bytes) {
+            return refuse("texte trop long");
+        }
+        const std::size_t cost = kBlockCost + value.size();
+        return add(Json(std::move(value)), cost);
+    }
+    bool binary(Json::binary_t&) { return refuse("donnée binaire inattendue"); }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool key(Json::string_t& name) {
+        if (name.size() > limits_.max_string_bytes) {
+            return refuse("nom de clé trop long");
+        }
+        if (!charge(kBlockCost + name.size())) {
+            return false;
+        }
+        Json& object = *stack_.back();
+        if (stack_.size() == 1 && records_ && (name == "plan_objects" || name == "annotations")) {
+            // A repeated key replaces the earlier value, as it does for any other key.
+            (name == "plan_objects" ? plan_records_ : annotation_records_) = ParsedProject();
+            pending_stream_ = name == "plan_objects" ? Stream::Plan : Stream::Annotations;
+        } else if (stack_.size() == 1) {
+            pending_stream_ = Stream::None;
+        }
+        member_ = &object[name];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
+        error_ = failure.what();
+        return false;
+    }
+
+    const std::string& parse_failure() const { return error_; }
+
+    // The records read while streaming, in document order.
+    void hand_over(ParsedProject& parsed) {
+        parsed.plan_objects = std::move(plan_records_.plan_objects);
+        parsed.annotations = std::move(annotation_records_.annotations);
+        parsed.skipped_records = plan_records_.skipped_records + annotation_records_.skipped_records;
+    }
+
+private:
+    enum class Stream { None, Plan, Annotations };
+
+    bool refuse(const char* reason) {
+        refusal = reason;
+        return false;
+    }
+
+    bool charge(std::size_t cost) {
+        if (++values_ > limits_.max_values) {
+            return refuse("trop d'éléments");
+        }
+        live_cost_ += cost;
+        if (live_cost_ > limits_.max_tree_bytes) {
+            return refuse("contenu trop volumineux une fois lu");
+        }
+        return true;
+    }
+
+    // Places a new value where the parser is; returns it, or null when a limit refused it.
+    Json* place(Json&& value) {
+        if (stack_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+
+    bool add(Json&& value, std::size_t extra_cost) {
+        if (!charge(kValueCost + extra_cost)) {
+            return false;
+        }
+        const std::size_t cost_before = live_cost_ - kValueCost - extra_cost;
+        place(std::move(value));
+        if (streaming_at_top()) {
+            finish_element(cost_before);
+        }
+        return true;
+    }
+
+    bool open(Json&& container) {
+        if (static_cast<int>(stack_.size()) >= limits_.max_depth) {
+            return refuse("structure trop profonde");
+        }
+        if (!charge(kValueCost + kBlockCost)) {
+            return false;
+        }
+        if (streaming_at_top()) {
+            element_cost_start_ = live_cost_ - kValueCost - kBlockCost;
+        }
+        const bool starts_stream =
+            records_ && stack_.size() == 1 && container.is_array() && pending_stream_ != Stream::None;
+        Json* placed = place(std::move(container));
+        stack_.push_back(placed);
+        if (starts_stream) {
+            stream_ = pending_stream_;
+            stream_depth_ = stack_.size();
+        }
+        return true;
+    }
+
+    bool close() {
+        stack_.pop_back();
+        if (stream_ != Stream::None && stack_.size() < stream_depth_) {
+            stream_ = Stream::None; // the list itself is closed
+        } else if (streaming_at_top()) {
+            finish_element(element_cost_start_);
+        }
+        return true;
+    }
+
+    // True when the innermost open container is the streamed record list.
+    bool streaming_at_top() const { return stream_ != Stream::None && stack_.size() == stream_depth_; }
+
+    void finish_element(std::size_t cost_before) {
+        Json& list = *stack_.back();
+        if (stream_ == Stream::Plan) {
+            add_plan_object(plan_records_, list.back());
+        } else {
+            add_annotation(annotation_records_, list.back());
+        }
+        list.erase(list.size() - 1);
+        live_cost_ = cost_before;
+    }
+
+    const JsonLimits& limits_;
+    ParsedProject* records_;
+    std::vector<Json*> stack_;
+    Json* member_ = nullptr;
+    Stream pending_stream_ = Stream::None;
+    Stream stream_ = Stream::None;
+    std::size_t stream_depth_ = 0;
+    std::size_t element_cost_start_ = 0;
+    std::size_t values_ = 0;
+    std::size_t live_cost_ = 0;
+    ParsedProject plan_records_;
+    ParsedProject annotation_records_;
+    std::string error_;
+};
+
+Json parse_bounded(const QByteArray& bytes, const JsonLimits& limits, ParsedProject* records) {
+    if (!is_valid_utf8(bytes)) {
         throw std::runtime_error("le fichier n'est pas un texte UTF-8 valide");
     }
-    (void)text;
+    const TextScan scan = scan_json_text(bytes);
     const QByteArray parsed =
         scan.overflowing_numbers.empty() ? bytes : with_overflowing_numbers_nulled(bytes, scan);
-    try {
-        return Json::parse(parsed.constBegin(), parsed.constEnd());
-    } catch (const Json::exception& failure) {
-        throw std::runtime_error(std::string("JSON invalide : ") + failure.what());
+    BoundedJsonBuilder builder(limits, records);
+    if (!Json::sax_parse(parsed.constBegin(), parsed.constEnd(), &builder)) {
+        if (!builder.refusal.empty()) {
+            throw std::runtime_error("JSON refusé : " + builder.refusal);
+        }
+        throw std::runtime_error("JSON invalide : " + builder.parse_failure());
     }
+    if (records) {
+        builder.hand_over(*records);
+    }
+    return std::move(builder.root);
+}
+
+} // namespace
+
+Json parse_json_text(const QByteArray& bytes, const JsonLimits& limits) {
+    return parse_bounded(bytes, limits, nullptr);
+}
+
+ProjectText read_project_text(const QByteArray& bytes, const JsonLimits& limits) {
+    ProjectText result;
+    result.data = parse_bounded(bytes, limits, &result.body);
+    if (!result.data.is_object()) {
+        throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
+    }
+    read_body_settings(result.body, result.data);
+    return result;
 }
 
 QByteArray dump_project_json(const Json& data) {

@@ -5,6 +5,7 @@
 #include "project/image_adjuster.h"
 
 #include <QString>
+#include <cstddef>
 
 namespace relevio {
 
@@ -41,8 +42,32 @@ struct ParsedProject {
 };
 ParsedProject parse_project_body(const Json& data);
 
-// Parses UTF-8 JSON text; throws std::runtime_error with a French text for invalid UTF-8 or JSON.
-Json parse_json_text(const QByteArray& bytes);
+// What reading one JSON text may cost. A parsed tree takes many times its text in memory, so the
+// text's size alone bounds nothing: the values, their nesting, each text and the tree held at
+// once are counted while parsing, which stops at the first limit passed.
+struct JsonLimits {
+    // A project of 100 000 probes holds some 4 million values.
+    std::size_t max_values = 24'000'000;
+    // Groups nest, but no real project comes near this; the readers of records recurse.
+    int max_depth = 200;
+    // A logo's Base64 text is the longest text a project holds.
+    std::size_t max_string_bytes = 96ULL * 1024 * 1024;
+    // The tree held at once, estimated; records read while streaming no longer count.
+    std::size_t max_tree_bytes = 768ULL * 1024 * 1024;
+};
+
+// Parses UTF-8 JSON text; throws std::runtime_error with a French text for invalid UTF-8 or JSON,
+// or when a limit is passed.
+Json parse_json_text(const QByteArray& bytes, const JsonLimits& limits = JsonLimits());
+
+// A project body read in one pass: the records are recognised while the text is parsed and
+// `data` holds the rest ("version", "image_filename", "image_path", ...), its record lists empty.
+struct ProjectText {
+    Json data;
+    ParsedProject body;
+};
+// Throws like parse_json_text, and when the text is no JSON object.
+ProjectText read_project_text(const QByteArray& bytes, const JsonLimits& limits = JsonLimits());
 
 // Two-space indentation, non-ASCII characters as \u escapes.
 QByteArray dump_project_json(const Json& data);

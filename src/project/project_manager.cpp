@@ -3,9 +3,12 @@
 #include "project/project_host.h"
 
 #include "base/logger.h"
+#include "base/notifier.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
+#include "core/picture_reading.h"
 #include "project/autosave_manager.h"
+#include "project/image_adjuster.h"
 #include "project/image_exporter.h"
 #include "project/probe_register.h"
 #include "project/project_file.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QProgressDialog>
 #include <QSaveFile>
@@ -50,13 +54,28 @@ QByteArray read_whole_file(const QString& path) {
 QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
 
 // The whole file is decoded: a known extension, or even a valid header, does not make a picture.
+// Why a picture of that size is refused, or nothing when it fits the decoder's memory limit.
+// Checked from the header, before any pixel is allocated: a forged header of 100 000 x 100 000
+// pixels is refused at once.
+QString oversize_reason(const QSize& size) {
+    const double limit_bytes = double(QImageReader::allocationLimit()) * 1024.0 * 1024.0;
+    if (!size.isValid() || QImageReader::allocationLimit() <= 0 ||
+        double(size.width()) * double(size.height()) * 4.0 <= limit_bytes) {
+        return QString();
+    }
+    return QStringLiteral("l'image mesure %1 × %2 pixels, au-delà des %3 mégapixels que Relevio peut ouvrir")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(qRound(limit_bytes / 4.0 / 1e6));
+}
+
 bool decode_picture(const QString& path, QImage& image, QString& reason) {
     QImageReader reader(path);
-    if (!reader.read(&image)) {
-        reason = reader.errorString();
+    reason = oversize_reason(reader.size());
+    if (!reason.isEmpty()) {
         return false;
     }
-    return true;
+    return read_picture(path, image, reason);
 }
 
 // The file name of a stored path written on any system: "C:\\Plans\\plan.png" gives "plan.png"
@@ -67,9 +86,34 @@ QString file_name_of_stored_path(const QString& stored) {
     return stored.mid(separator + 1);
 }
 
+// Keeps a save's partial file on the session's list for as long as it may exist.
+// It outlives the writer, whose end removes a partial file left by a failure.
+class PartialFileNote {
+public:
+    explicit PartialFileNote(SessionTempFolder* session) : session_(session) {}
+    void record(const QString& path) {
+        path_ = path;
+        if (session_) {
+            session_->note_partial_file(path_);
+        }
+    }
+    ~PartialFileNote() {
+        if (session_ && !path_.isEmpty()) {
+            session_->forget_partial_file(path_);
+        }
+    }
+    PartialFileNote(const PartialFileNote&) = delete;
+    PartialFileNote& operator=(const PartialFileNote&) = delete;
+
+private:
+    SessionTempFolder* session_;
+    QString path_;
+};
+
 // A progress dialog shown only to a user; the command line has none.
 class SaveProgress {
 public:
+    // The status bar follows the dialog, so the progress stays in sight once the dialog is gone.
     explicit SaveProgress(ProjectHost* host) {
         if (host && !host->is_headless()) {
             dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Sauvegarde en cours..."), QString(),
@@ -78,21 +122,39 @@ public:
             dialog_->setCancelButton(nullptr);
             dialog_->setMinimumDuration(0);
             dialog_->setValue(0);
+            notifier_ = find_notifier(host->host_widget());
+        }
+        if (notifier_) {
+            notifier_->begin_status_task(QStringLiteral("Sauvegarde en cours..."), 100);
         }
     }
     void set(int value) {
         if (dialog_) {
             dialog_->setValue(value);
         }
+        if (notifier_) {
+            notifier_->update_status_task(value);
+        }
+    }
+    void succeed(const QString& message) {
+        if (notifier_) {
+            notifier_->end_status_task(message);
+            notifier_ = nullptr;
+        }
     }
     ~SaveProgress() {
         if (dialog_) {
             dialog_->close();
         }
+        // A failed save leaves no finished-looking bar behind.
+        if (notifier_) {
+            notifier_->end_status_task(QString(), 0);
+        }
     }
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;
+    Notifier* notifier_ = nullptr;
 };
 
 } // namespace
@@ -106,16 +168,21 @@ QString ProjectManager::data_folder() {
 ProjectManager::ProjectManager(ProjectHost* host, QObject* parent) : QObject(parent), host_(host) {
     app_data_dir = data_folder();
     QDir().mkpath(app_data_dir);
-    if (host && host->is_headless()) {
-        private_temp_dir_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("relevio-XXXXXX")));
-        temp_project_dir = private_temp_dir_->path();
-        return;
-    }
     // Every running instance unpacks into a folder of its own: emptying a shared one at start
-    // would pull the background from under another instance's open project.
+    // would pull the background from under another instance's open project. The folders (and
+    // half-written saves) of instances that died are removed here, whichever kind they were.
     const QString sessions = QDir(app_data_dir).filePath(QStringLiteral("temp_project_files"));
+    const QString system_sessions = QDir::temp().filePath(QStringLiteral("relevio-sessions"));
     SessionTempFolder::remove_stale_folders(sessions);
-    session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    SessionTempFolder::remove_stale_folders(system_sessions);
+    // A headless run, or one that cannot write in the data folder, works in the system's
+    // temporary folder.
+    if (!host || !host->is_headless()) {
+        session_temp_dir_ = std::make_unique<SessionTempFolder>(sessions);
+    }
+    if (!session_temp_dir_ || session_temp_dir_->path().isEmpty()) {
+        session_temp_dir_ = std::make_unique<SessionTempFolder>(system_sessions);
+    }
     temp_project_dir = session_temp_dir_->path();
     if (temp_project_dir.isEmpty()) {
         private_temp_dir_ =
@@ -193,6 +260,20 @@ void ProjectManager::mark_loaded_project_saved() {
     host_->update_welcome_message();
 }
 
+void ProjectManager::refuse_oversized_picture(const QString& path, const QString& reason) {
+    log().error(QStringLiteral("Image refusée %1 : %2").arg(path, reason));
+    // The background is asked for again at every display: one message per picture.
+    if (refused_picture_path_ == path) {
+        return;
+    }
+    refused_picture_path_ = path;
+    user_dialogs().show_message(
+        UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image trop grande"),
+        QStringLiteral("L'image « %1 » ne peut pas être ouverte : %2.\nLe projet est ouvert "
+                       "sans image de fond.")
+            .arg(QFileInfo(path).fileName(), reason));
+}
+
 void ProjectManager::refuse_picture(const QString& path, const QString& reason) {
     user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
                                 QStringLiteral("Image invalide"),
@@ -223,6 +304,9 @@ bool ProjectManager::new_project() {
     host_->set_image_adjustments(ImageAdjustments());
     host_->rebuild_scene_from_models();
     checked_picture_ = QImage();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -236,6 +320,9 @@ bool ProjectManager::new_blank_project() {
     reset_project_data();
     host_->set_image_adjustments(ImageAdjustments());
     host_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->start_new_plan();
+    }
     mark_loaded_project_saved();
     return true;
 }
@@ -283,7 +370,11 @@ bool ProjectManager::_perform_save(const QString& path) {
         progress.set(30);
         const QByteArray json = dump_project_json(data);
         progress.set(50);
+        PartialFileNote note(session_temp_dir_.get());
         ZipWriter writer(path);
+        // Recorded before the partial file exists: if this instance dies while writing it, the
+        // next one removes it.
+        note.record(writer.partial_path());
         writer.add_bytes(QLatin1String(PROJECT_JSON_ENTRY), json, 6);
         progress.set(70);
         if (!current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
@@ -311,6 +402,8 @@ bool ProjectManager::_perform_save(const QString& path) {
     host_->mark_autosave_clean();
     host_->update_window_title();
     const QString message = QStringLiteral("Projet sauvegardé : %1").arg(QFileInfo(path).fileName());
+    progress.succeed(message);
+    raise_toast(host_ ? host_->host_widget() : nullptr, QLatin1String(TOAST_SUCCESS), message);
     show_status(message);
     add_to_recent_projects(path);
     return true;
@@ -391,7 +484,7 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     // until the new project has replaced it: a damaged archive must leave the project on screen
     // (and what "Enregistrer sous" writes of it) as it was.
     const QString staging = new_extraction_folder();
-    Json data;
+    ProjectText project;
     QString image_path;
     try {
         ZipReader(path).extract_all(staging);
@@ -399,15 +492,12 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         if (!QFileInfo(json_path).isFile()) {
             throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
         }
-        data = parse_json_text(read_whole_file(json_path));
-        if (!data.is_object()) {
-            throw std::runtime_error("le contenu du projet n'est pas un objet JSON");
-        }
+        project = read_project_text(read_whole_file(json_path));
     } catch (...) {
         QDir(staging).removeRecursively();
         throw;
     }
-    const Json stored_name = data.value("image_filename", Json(""));
+    const Json stored_name = project.data.value("image_filename", Json(""));
     const QString image_name = stored_name.is_string() ? QString::fromStdString(stored_name.get<std::string>()) : QString();
     if (!image_name.isEmpty()) {
         // The stored name is confined like the entries, so it can only point into the folder.
@@ -415,6 +505,22 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         const QString candidate = QDir(staging).filePath(confined);
         if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
             image_path = candidate;
+            // Decoded now, so that a refused picture is said, and a good one is not decoded twice.
+            QImage decoded;
+            QString reason;
+            if (read_picture(candidate, decoded, reason)) {
+                keep_checked_picture(candidate, std::move(decoded));
+            } else {
+                // The file stays the project's background, so that a save keeps it. It is said once:
+                // the display's own size check must not say it a second time.
+                refused_picture_path_ = candidate;
+                user_dialogs().show_message(
+                    UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image illisible"),
+                    QStringLiteral(
+                        "L'image de fond « %1 » ne peut pas être affichée : %2.\nLe plan sera chargé "
+                        "sans image de fond.")
+                        .arg(image_name, reason));
+            }
         } else {
             user_dialogs().show_message(
                 UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Image Manquante"),
@@ -423,7 +529,9 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         }
     }
     current_project_path = path;
-    _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    load_parsed_project(std::move(project.body),
+                        image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+    checked_picture_ = QImage();
     // The previous archive's files served the project just replaced; the new one keeps its own
     // folder for as long as it is open, so that a later save copies its image back byte for byte.
     if (!extraction_dir_.isEmpty()) {
@@ -442,8 +550,9 @@ QString ProjectManager::ask_background_image(const QString& title, const QString
 }
 
 bool ProjectManager::open_legacy_project(const QString& path) {
-    const Json data = parse_json_text(read_whole_file(path));
-    if (!data.is_object() || !data.contains("image_path") || !data["image_path"].is_string()) {
+    ProjectText project = read_project_text(read_whole_file(path));
+    const Json& data = project.data;
+    if (!data.contains("image_path") || !data["image_path"].is_string()) {
         throw std::runtime_error("clé 'image_path' absente du projet");
     }
     const QString stored = QString::fromStdString(data["image_path"].get<std::string>());
@@ -476,7 +585,7 @@ bool ProjectManager::open_legacy_project(const QString& path) {
     }
     current_project_path = path;
     keep_checked_picture(image_path, std::move(decoded));
-    _load_project_data(data, ImageSource(image_path));
+    load_parsed_project(std::move(project.body), ImageSource(image_path));
     checked_picture_ = QImage();
     return true;
 }
@@ -487,12 +596,15 @@ void ProjectManager::keep_checked_picture(const QString& path, QImage picture) {
 }
 
 void ProjectManager::_load_project_data(const Json& data, const ImageSource& image_source) {
-    ParsedProject parsed = parse_project_body(data);
+    load_parsed_project(parse_project_body(data), image_source);
+}
+
+void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource& image_source) {
     reset_project_data();
     if (const QString* path = std::get_if<QString>(&image_source)) {
         current_image_path = *path;
     } else if (const QImage* image = std::get_if<QImage>(&image_source)) {
-        source_image = image->convertToFormat(QImage::Format_ARGB32);
+        source_image = to_background_format(*image);
         // A name without extension: readers go by content.
         current_image_path = QStringLiteral("embedded:") +
                              QDir(QDir::tempPath()).filePath(QStringLiteral("tmp") + QUuid::createUuid().toString(QUuid::Id128))
@@ -506,6 +618,9 @@ void ProjectManager::_load_project_data(const Json& data, const ImageSource& ima
     annotations = std::move(parsed.annotations);
     skipped_records = parsed.skipped_records;
     host_->rebuild_scene_from_models();
+    if (plan_document_) {
+        plan_document_->reload_plan_from_project();
+    }
     mark_loaded_project_saved();
 }
 
@@ -541,10 +656,8 @@ void ProjectManager::check_for_autosave() {
                    QStringLiteral("Une session non enregistrée a été trouvée. Voulez-vous la récupérer ?"),
                    QStringLiteral("yes"))) {
         try {
-            const Json data = parse_json_text(read_whole_file(path));
-            if (!data.is_object()) {
-                throw std::runtime_error("le fichier de récupération n'est pas un objet JSON");
-            }
+            ProjectText project = read_project_text(read_whole_file(path));
+            const Json& data = project.data;
             const Json stored = data.value("image_path", Json());
             QString image_path = stored.is_string() ? QString::fromStdString(stored.get<std::string>()) : QString();
             if (image_path.startsWith(QLatin1String("embedded:"))) {
@@ -559,8 +672,10 @@ void ProjectManager::check_for_autosave() {
                     QFileInfo(image_path).absolutePath());
             }
             current_project_path.clear();
-            _load_project_data(data, image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
+            load_parsed_project(std::move(project.body),
+                                image_path.isEmpty() ? ImageSource() : ImageSource(image_path));
             const QString message = QStringLiteral("Session précédente récupérée.");
+            raise_toast(host_ ? host_->host_widget() : nullptr, QLatin1String(TOAST_INFO), message);
             show_status(message);
             host_->mark_as_unsaved();
         } catch (const std::exception& failure) {
@@ -622,16 +737,32 @@ bool ProjectManager::export_probe_register() {
 QImage ProjectManager::get_source_image() {
     if (source_image.isNull() && !checked_picture_.isNull() && checked_picture_path_ == current_image_path) {
         // Decoded a moment ago to check it: no need to read a large scan twice.
-        source_image = std::exchange(checked_picture_, QImage()).convertToFormat(QImage::Format_ARGB32);
+        source_image = to_background_format(std::exchange(checked_picture_, QImage()));
     }
     if (source_image.isNull() && !current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
         QImageReader reader(current_image_path);
+        const QString oversize = oversize_reason(reader.size());
+        if (!oversize.isEmpty()) {
+            refuse_oversized_picture(current_image_path, oversize);
+            return QImage();
+        }
+        // A large scan takes seconds to decode: the user sees that the application works.
+        const bool shows_busy = host_ && !host_->is_headless();
+        if (shows_busy) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
         QImage image;
-        if (reader.read(&image)) {
-            source_image = image.convertToFormat(QImage::Format_ARGB32);
+        QString reason;
+        const bool decoded = read_picture(current_image_path, image, reason);
+        if (shows_busy) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (decoded) {
+            source_image = to_background_format(std::move(image));
         } else {
-            log().error(QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),
-                        std::runtime_error(reader.errorString().toStdString()));
+            log().error(
+                QStringLiteral("Impossible de charger l'image originale depuis %1").arg(current_image_path),
+                std::runtime_error(reason.toStdString()));
             return QImage();
         }
     }

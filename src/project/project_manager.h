@@ -5,6 +5,8 @@
 #include "project/export_history.h"
 #include "project/export_service.h"
 #include "project/layer_service.h"
+#include "project/project_file.h"
+#include "project/plan_document.h"
 
 #include <QImage>
 #include <QObject>
@@ -50,6 +52,8 @@ public:
     bool remembers_recent_projects = true;
 
     void set_layer_service(LayerService* service) { layer_service_ = service; }
+    // The plan tab, told when a project is created or loaded.
+    void set_plan_document(PlanDocument* plan) { plan_document_ = plan; }
     // How the export tells an annotation item from the scene's other items; set by the context.
     void set_record_item_test(std::function<bool(const QGraphicsItem*)> test) { record_item_test_ = std::move(test); }
 
@@ -80,6 +84,8 @@ public:
     bool open_packaged_project(const QString& path);
     bool open_legacy_project(const QString& path);
     void _load_project_data(const Json& data, const ImageSource& image_source);
+    // The same with the records already read.
+    void load_parsed_project(ParsedProject parsed, const ImageSource& image_source);
 
     // Recovery file.
     void perform_autosave();
@@ -110,6 +116,8 @@ private:
     void show_status(const QString& text, int timeout_ms = 0);
     // Says that the file chosen as the background is no picture.
     void refuse_picture(const QString& path, const QString& reason);
+    // Says that the project's background is too large to open, once per picture.
+    void refuse_oversized_picture(const QString& path, const QString& reason);
     // Keeps the picture of `path`, just decoded to check it, for the background's first display.
     void keep_checked_picture(const QString& path, QImage picture);
     // A fresh folder under the temporary folder for one archive's entries.
@@ -129,9 +137,11 @@ private:
     // A background decoded to check it, kept for its first display.
     QString checked_picture_path_;
     QImage checked_picture_;
+    QString refused_picture_path_;
     // Where the open project's archive was unpacked, if it came from one.
     QString extraction_dir_;
     LayerService* layer_service_ = nullptr;
+    PlanDocument* plan_document_ = nullptr;
     std::function<bool(const QGraphicsItem*)> record_item_test_;
     mutable LayerService own_layer_service_{*this};
 };

@@ -1,11 +1,14 @@
 #include "project/session_temp_folder.h"
 
 #include "base/logger.h"
+#include "project/zip_archive.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -14,6 +17,8 @@ namespace relevio {
 namespace {
 
 const QString kLockSuffix = QStringLiteral(".lock");
+// Inside the session folder: one path per line.
+const QString kPartialFilesName = QStringLiteral("partial-files");
 
 QString new_session_name() {
     return QStringLiteral("session-%1-%2")
@@ -27,6 +32,30 @@ std::unique_ptr<QLockFile> session_lock(const QString& folder) {
     auto lock = std::make_unique<QLockFile>(folder + kLockSuffix);
     lock->setStaleLockTime(0);
     return lock;
+}
+
+// Removes the half-written files that a dead instance recorded. Only names that a save gives
+// its partial files are removed, whatever the list says.
+void remove_recorded_partial_files(const QString& folder) {
+    QFile list(QDir(folder).filePath(kPartialFilesName));
+    if (QFileInfo(list.fileName()).isSymLink() || !list.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QStringList paths =
+        QString::fromUtf8(list.read(1 << 20)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isAbsolute() || !is_partial_archive_name(info.fileName())) {
+            continue;
+        }
+        QFile::remove(path);
+        // The archive library writes its own temporary copy beside it: the name and six characters.
+        const QDir dir = info.absoluteDir();
+        for (const QString& sibling : dir.entryList({info.fileName() + QStringLiteral(".??????")},
+                                                    QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile::remove(dir.filePath(sibling));
+        }
+    }
 }
 
 void remove_folder(const QString& folder) {
@@ -81,6 +110,34 @@ SessionTempFolder::~SessionTempFolder() {
     lock_.reset();
 }
 
+void SessionTempFolder::note_partial_file(const QString& path) {
+    partial_files_ << QFileInfo(path).absoluteFilePath();
+    write_partial_files();
+}
+
+void SessionTempFolder::forget_partial_file(const QString& path) {
+    partial_files_.removeAll(QFileInfo(path).absoluteFilePath());
+    write_partial_files();
+}
+
+void SessionTempFolder::write_partial_files() {
+    if (path_.isEmpty()) {
+        return;
+    }
+    const QString list_path = QDir(path_).filePath(kPartialFilesName);
+    if (partial_files_.isEmpty()) {
+        QFile::remove(list_path);
+        return;
+    }
+    // Written whole before the partial file exists, so that a kill at any moment leaves either
+    // no partial file or a list that names it.
+    QSaveFile list(list_path);
+    if (list.open(QIODevice::WriteOnly)) {
+        list.write(partial_files_.join(QLatin1Char('\n')).toUtf8());
+        list.commit();
+    }
+}
+
 void SessionTempFolder::remove_stale_folders(const QString& parent) {
     const QDir dir(parent);
     QSet<QString> names;
@@ -99,6 +156,9 @@ void SessionTempFolder::remove_stale_folders(const QString& parent) {
         auto lock = session_lock(folder);
         // Taking the lock succeeds only when no running instance holds it.
         if (lock->tryLock(0)) {
+            if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+                remove_recorded_partial_files(folder);
+            }
             remove_folder(folder);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace relevio {
@@ -20,14 +21,22 @@ public:
     // Empty when the folder could not be created.
     const QString& path() const { return path_; }
 
-    // Removes the session folders under `parent` whose owner no longer runs. Only names this
-    // class makes are looked at; a folder whose lock is held, or whose owner cannot be told
-    // (another machine), is left alone.
+    // Records a file that this instance is writing outside its folder (a save in progress): if the
+    // instance dies before forget_partial_file(), the next instance removes it with the folder.
+    void note_partial_file(const QString& path);
+    void forget_partial_file(const QString& path);
+
+    // Removes the session folders under `parent` whose owner no longer runs, with the partial
+    // files they recorded. Only names this class makes are looked at; a folder whose lock is
+    // held, or whose owner cannot be told (another machine), is left alone.
     static void remove_stale_folders(const QString& parent);
     static bool is_session_name(const QString& name);
 
 private:
+    void write_partial_files();
+
     QString path_;
+    QStringList partial_files_;
     std::unique_ptr<QLockFile> lock_;
 };
 

@@ -3,8 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 #include <zip.h>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace relevio {
 
@@ -13,6 +29,130 @@ namespace {
 [[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
 QString archive_error(zip* archive) { return QString::fromUtf8(zip_strerror(archive)); }
+
+quint64 little_endian(const char* bytes, int count) {
+    quint64 value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    return value;
+}
+
+// Reads `count` bytes at `offset`; false when the file is shorter.
+bool read_at(QFile& file, quint64 offset, char* bytes, qint64 count) {
+    return offset <= static_cast<quint64>(file.size()) && file.seek(static_cast<qint64>(offset)) &&
+           file.read(bytes, count) == count;
+}
+
+[[noreturn]] void fail_layout() {
+    fail(QStringLiteral("Archive refusée : sa structure est incohérente (entrées qui se chevauchent ou "
+                        "répertoire endommagé)."));
+}
+
+// Where the central directory lies and how many entries it lists, from its end records.
+struct CentralDirectory {
+    quint64 offset = 0;
+    quint64 entries = 0;
+};
+
+CentralDirectory find_central_directory(QFile& file) {
+    const qint64 size = file.size();
+    const qint64 tail_size = std::min<qint64>(size, 22 + 0xFFFF);
+    QByteArray tail(tail_size, '\0');
+    if (tail_size < 22 || !read_at(file, static_cast<quint64>(size - tail_size), tail.data(), tail_size)) {
+        fail_layout();
+    }
+    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0 || end + 22 > tail.size()) {
+        fail_layout();
+    }
+    const char* record = tail.constData() + end;
+    CentralDirectory directory{little_endian(record + 16, 4), little_endian(record + 10, 2)};
+    if (directory.offset != 0xFFFFFFFFu && directory.entries != 0xFFFFu) {
+        return directory;
+    }
+    // ZIP64: the locator just before the end record gives the larger record.
+    const quint64 locator_offset = static_cast<quint64>(size - tail_size + end);
+    char locator[20];
+    if (locator_offset < 20 || !read_at(file, locator_offset - 20, locator, 20) ||
+        little_endian(locator, 4) != 0x07064b50u) {
+        fail_layout();
+    }
+    char record64[56];
+    if (!read_at(file, little_endian(locator + 8, 8), record64, 56) ||
+        little_endian(record64, 4) != 0x06064b50u) {
+        fail_layout();
+    }
+    return {little_endian(record64 + 48, 8), little_endian(record64 + 32, 8)};
+}
+
+// Refuses archives whose entries share bytes: a few kilobytes of overlapping entries inflate, each
+// on its own account, to gigabytes (and two tools may not agree on which bytes are which entry).
+void check_entries_do_not_overlap(const QString& path, quint64 listed_entries) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Archive illisible (%1)").arg(file.errorString()));
+    }
+    const CentralDirectory directory = find_central_directory(file);
+    if (directory.entries != listed_entries) {
+        fail_layout();
+    }
+    std::vector<std::pair<quint64, quint64>> spans; // [start, end) of each local header and its data
+    spans.reserve(static_cast<std::size_t>(std::min<quint64>(directory.entries, 100000)));
+    quint64 position = directory.offset;
+    for (quint64 i = 0; i < directory.entries; ++i) {
+        char header[46];
+        if (!read_at(file, position, header, 46) || little_endian(header, 4) != 0x02014b50u) {
+            fail_layout();
+        }
+        quint64 compressed = little_endian(header + 20, 4);
+        const quint64 uncompressed = little_endian(header + 24, 4);
+        quint64 local = little_endian(header + 42, 4);
+        const quint64 name_length = little_endian(header + 28, 2);
+        const quint64 extra_length = little_endian(header + 30, 2);
+        const quint64 comment_length = little_endian(header + 32, 2);
+        QByteArray extra(static_cast<qsizetype>(extra_length), '\0');
+        if (extra_length > 0 && !read_at(file, position + 46 + name_length, extra.data(), extra.size())) {
+            fail_layout();
+        }
+        // ZIP64 sizes and offset, in this order, for the fields that hold all ones.
+        for (qsizetype at = 0; at + 4 <= extra.size();) {
+            const quint64 id = little_endian(extra.constData() + at, 2);
+            const qsizetype length = static_cast<qsizetype>(little_endian(extra.constData() + at + 2, 2));
+            if (id == 0x0001) {
+                qsizetype field = at + 4;
+                const auto take = [&](quint64& value) {
+                    if (value == 0xFFFFFFFFu && field + 8 <= at + 4 + length && field + 8 <= extra.size()) {
+                        value = little_endian(extra.constData() + field, 8);
+                        field += 8;
+                    }
+                };
+                quint64 ignored_size = uncompressed;
+                take(ignored_size);
+                take(compressed);
+                take(local);
+            }
+            at += 4 + length;
+        }
+        char local_header[30];
+        if (!read_at(file, local, local_header, 30) || little_endian(local_header, 4) != 0x04034b50u) {
+            fail_layout();
+        }
+        const quint64 data =
+            local + 30 + little_endian(local_header + 26, 2) + little_endian(local_header + 28, 2);
+        if (compressed > static_cast<quint64>(file.size()) || data + compressed > directory.offset) {
+            fail_layout();
+        }
+        spans.emplace_back(local, data + compressed);
+        position += 46 + name_length + extra_length + comment_length;
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) {
+            fail_layout();
+        }
+    }
+}
 
 } // namespace
 
@@ -37,13 +177,50 @@ QString confined_entry_name(const QString& name) {
 
 ZipReader::ZipReader(const QString& path) {
     int error_code = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error_code);
+    // The consistency check compares every local header with its central directory entry.
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error_code);
     if (!archive_) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         fail(QStringLiteral("Archive illisible (%1)").arg(text));
+    }
+    try {
+        check_entries_do_not_overlap(path, static_cast<quint64>(zip_get_num_entries(archive_, 0)));
+        check_names();
+    } catch (...) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw;
+    }
+}
+
+void ZipReader::check_names() const {
+    // Two entries that unpack to the same file would leave the last one, where another tool shows
+    // the first: neither reading can be trusted.
+    QHash<QString, QString> seen;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw) {
+            fail(QStringLiteral("Entrée endommagée dans l'archive (%1)").arg(archive_error(archive_)));
+        }
+        const QString raw_name = QString::fromUtf8(raw);
+        if (raw_name.endsWith(QLatin1Char('/')) || raw_name.endsWith(QLatin1Char('\\'))) {
+            continue; // folders may repeat
+        }
+        const QString name = confined_entry_name(raw_name);
+        if (name.isEmpty()) {
+            continue;
+        }
+        const auto known = seen.constFind(name);
+        if (known != seen.constEnd()) {
+            fail(
+                QStringLiteral("Archive refusée : les entrées « %1 » et « %2 » désignent le même fichier %3.")
+                    .arg(*known, raw_name, name));
+        }
+        seen.insert(name, raw_name);
     }
 }
 
@@ -77,12 +254,18 @@ QByteArray ZipReader::read_entry(const QString& name, qint64 max_bytes) const {
     if (!file) {
         fail(QStringLiteral("Entrée illisible %1 (%2)").arg(name, archive_error(archive_)));
     }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const qint64 declared = zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                                    (stat.valid & ZIP_STAT_SIZE)
+                                ? static_cast<qint64>(std::min<zip_uint64_t>(stat.size, 1ULL << 62))
+                                : max_bytes;
     QByteArray content;
     char buffer[1 << 16];
     zip_int64_t read = 0;
     while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
         content.append(buffer, static_cast<qsizetype>(read));
-        if (content.size() > max_bytes) {
+        if (content.size() > max_bytes || content.size() > declared) {
             zip_fclose(file);
             fail(QStringLiteral("L'entrée %1 dépasse la taille autorisée.").arg(name));
         }
@@ -100,14 +283,42 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
     if (count > limits.max_entries) {
         fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
     }
-    const QDir root(folder);
-    qint64 total = 0;
+    // Everything that the directory declares is checked before the first byte is written.
+    std::vector<zip_stat_t> stats(static_cast<std::size_t>(count));
+    qint64 declared_total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
+        zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0 || !stat.name) {
             fail(QStringLiteral("Entrée endommagée dans l'archive (%1)").arg(archive_error(archive_)));
         }
+        if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
+            fail(QStringLiteral("Entrée endommagée dans l'archive : %1").arg(QString::fromUtf8(stat.name)));
+        }
+        const QString name = QString::fromUtf8(stat.name);
+        if (stat.size > static_cast<zip_uint64_t>(limits.max_entry_bytes)) {
+            fail(QStringLiteral(
+                     "Archive refusée : l'entrée %1 dépasse la taille autorisée une fois décompressée.")
+                     .arg(name));
+        }
+        declared_total += static_cast<qint64>(stat.size);
+        if (declared_total > limits.max_total_bytes) {
+            fail(QStringLiteral("Archive refusée : elle dépasse la taille autorisée une fois décompressée."));
+        }
+        if (static_cast<qint64>(stat.size) > limits.ratio_floor_bytes &&
+            static_cast<qint64>(stat.size) / std::max<qint64>(static_cast<qint64>(stat.comp_size), 1) >
+                limits.max_ratio) {
+            fail(
+                QStringLiteral("Archive refusée : l'entrée %1 est compressée %2 fois, ce qu'aucun fichier de "
+                               "projet n'atteint (bombe de décompression).")
+                    .arg(name)
+                    .arg(static_cast<qint64>(stat.size) /
+                         std::max<qint64>(static_cast<qint64>(stat.comp_size), 1)));
+        }
+    }
+    const QDir root(folder);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
         const QString raw_name = QString::fromUtf8(stat.name);
         const QString name = confined_entry_name(raw_name);
         if (name.isEmpty()) {
@@ -118,11 +329,6 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
             root.mkpath(name);
             continue;
         }
-        // The declared size is checked first, then the bytes actually inflated, which a
-        // forged header cannot hide.
-        if ((stat.valid & ZIP_STAT_SIZE) && static_cast<qint64>(stat.size) > limits.max_entry_bytes) {
-            fail(QStringLiteral("L'entrée %1 dépasse la taille autorisée.").arg(name));
-        }
         root.mkpath(QFileInfo(target).path());
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -130,17 +336,23 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
         }
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(i), 0);
         if (!file) {
+            out.close();
+            out.remove();
             fail(QStringLiteral("Entrée illisible %1 (%2)").arg(name, archive_error(archive_)));
         }
         char buffer[1 << 16];
         zip_int64_t read = 0;
         qint64 entry_bytes = 0;
         QString failure;
+        // The inflater does not stop at the declared size by itself: a forged header must not
+        // write more than was checked above.
+        const qint64 declared = static_cast<qint64>(stat.size);
         while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
             entry_bytes += read;
-            total += read;
-            if (entry_bytes > limits.max_entry_bytes || total > limits.max_total_bytes) {
-                failure = QStringLiteral("L'archive dépasse la taille autorisée une fois décompressée.");
+            if (entry_bytes > declared) {
+                failure =
+                    QStringLiteral("Archive refusée : l'entrée %1 contient plus que sa taille déclarée.")
+                        .arg(name);
                 break;
             }
             if (out.write(buffer, read) != read) {
@@ -148,7 +360,7 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
                 break;
             }
         }
-        if (failure.isEmpty() && read < 0) {
+        if (failure.isEmpty() && (read < 0 || entry_bytes != declared)) {
             failure = QStringLiteral("Entrée endommagée dans l'archive : %1").arg(name);
         }
         zip_fclose(file);
@@ -160,9 +372,67 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
     }
 }
 
-ZipWriter::ZipWriter(const QString& path) : path_(path) {
+namespace {
+
+const QString kPartialSuffix = QStringLiteral(".rvpart");
+
+QString partial_path_beside(const QString& target) {
+    const QFileInfo info(target);
+    return info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2%3")
+            .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8), kPartialSuffix));
+}
+
+// Flushes a file, or a folder's entries, to the disk.
+bool sync_to_disk(const QString& path, bool folder) {
+#ifdef Q_OS_WIN
+    if (folder) {
+        return true; // the rename below is written through
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#else
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+#endif
+}
+
+// Replaces `target` by `source` in one step.
+bool replace_file(const QString& source, const QString& target, QString& reason) {
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
+                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason = QStringLiteral("erreur %1").arg(GetLastError());
+        return false;
+    }
+    return true;
+#else
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+#endif
+}
+
+} // namespace
+
+bool is_partial_archive_name(const QString& file_name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.rvpart$"));
+    return pattern.match(file_name).hasMatch();
+}
+
+ZipWriter::ZipWriter(const QString& path) : path_(path), partial_path_(partial_path_beside(path)) {
     int error_code = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error_code);
+    archive_ = zip_open(QFile::encodeName(partial_path_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error_code);
     if (!archive_) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
@@ -175,6 +445,9 @@ ZipWriter::ZipWriter(const QString& path) : path_(path) {
 ZipWriter::~ZipWriter() {
     if (archive_) {
         zip_discard(archive_); // an unfinished write leaves the previous file untouched
+    }
+    if (!committed_) {
+        QFile::remove(partial_path_);
     }
 }
 
@@ -223,6 +496,24 @@ void ZipWriter::commit() {
     }
     archive_ = nullptr;
     buffers_.clear();
+    if (!QFileInfo(partial_path_).isFile()) {
+        fail(QStringLiteral("Impossible d'écrire l'archive %1 (archive vide)").arg(path_));
+    }
+    // The archive's bytes reach the disk before its name does: after a power cut the target is
+    // the previous archive or the new one, never a name without its content.
+    if (!sync_to_disk(partial_path_, false)) {
+        fail(QStringLiteral("Impossible d'écrire l'archive %1 (écriture sur le disque impossible)")
+                 .arg(path_));
+    }
+    if (QFileInfo::exists(path_)) {
+        QFile::setPermissions(partial_path_, QFile::permissions(path_));
+    }
+    QString reason;
+    if (!replace_file(partial_path_, path_, reason)) {
+        fail(QStringLiteral("Impossible d'écrire l'archive %1 (%2)").arg(path_, reason));
+    }
+    committed_ = true;
+    sync_to_disk(QFileInfo(path_).absolutePath(), true);
 }
 
 } // namespace relevio

@@ -17,6 +17,10 @@ struct ExtractionLimits {
     qint64 max_entry_bytes = 1200LL * 1024 * 1024;
     qint64 max_total_bytes = 1500LL * 1024 * 1024;
     int max_entries = 10000;
+    // Deflate gives about 230:1 on a blank scan at the level we write images with and never more
+    // than about 1030:1 on anything; an entry of this size packed beyond this ratio is a bomb.
+    qint64 ratio_floor_bytes = 4LL * 1024 * 1024;
+    qint64 max_ratio = 500;
 };
 
 // The entry name made safe to join to an extraction folder: separators unified, drive letters,
@@ -24,6 +28,8 @@ struct ExtractionLimits {
 QString confined_entry_name(const QString& name);
 
 // A ZIP archive opened for reading. Every failure throws std::runtime_error with a French text.
+// Opening refuses what other tools would read differently: local headers that disagree with the
+// central directory, entries whose bytes overlap, and entry names that collide once confined.
 class ZipReader {
 public:
     explicit ZipReader(const QString& path);
@@ -34,15 +40,22 @@ public:
     QStringList entry_names() const;
     bool has_entry(const QString& name) const;
     QByteArray read_entry(const QString& name, qint64 max_bytes) const;
-    // Unpacks every entry below `folder` under its confined name.
+    // Unpacks every entry below `folder` under its confined name. The declared sizes and ratios are
+    // checked before anything is written, and no entry may inflate past its declared size.
     void extract_all(const QString& folder, const ExtractionLimits& limits = ExtractionLimits()) const;
 
 private:
+    void check_names() const;
+
     zip* archive_ = nullptr;
 };
 
-// A ZIP archive written in one go. The target is replaced only by a successful commit(): until then
-// (and if anything fails) a file already at the path stays as it was.
+// True for the names ZipWriter gives its partial files.
+bool is_partial_archive_name(const QString& file_name);
+
+// A ZIP archive written in one go. The archive is written to a partial file beside the target,
+// flushed to disk, renamed over the target and the folder flushed: until a successful commit()
+// (and if anything fails, the power included) a file already at the path stays as it was.
 class ZipWriter {
 public:
     explicit ZipWriter(const QString& path);
@@ -55,6 +68,8 @@ public:
     void add_file(const QString& entry_name, const QString& file_path, int level = 6);
     void add_bytes(const QString& entry_name, const QByteArray& bytes, int level = 6);
     void commit();
+    // Where the archive is written until commit() renames it: a hidden name beside the target.
+    const QString& partial_path() const { return partial_path_; }
 
 private:
     void set_deflate(long long index, int level);
@@ -63,6 +78,8 @@ private:
 
     zip* archive_ = nullptr;
     QString path_;
+    QString partial_path_;
+    bool committed_ = false;
     // libzip reads added buffers only at commit time, so they must live until then.
     std::vector<std::unique_ptr<QByteArray>> buffers_;
 };

@@ -6,6 +6,7 @@
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 
 namespace relevio {
 
@@ -24,22 +25,44 @@ UpdatePropertiesCommand::UpdatePropertiesCommand(AnnotatorContext& context,
     }
 }
 
-RecordPtr UpdatePropertiesCommand::current_record(const RecordPtr& held) const {
-    if (context_.scene) {
-        if (const AnnotationItemProtocol* shown =
-                as_annotation_item(find_item_by_model_id(*context_.scene, held->id()))) {
-            if (shown->model()) {
-                return shown->model();
+namespace {
+
+// The item showing each id (the first in ascending stacking order, as find_item_by_model_id
+// answers), gathered in one pass: a command over hundreds of items must not search the scene
+// once per item.
+QHash<QString, AnnotationItemProtocol*> index_scene(const QGraphicsScene* scene) {
+    QHash<QString, AnnotationItemProtocol*> index;
+    if (!scene) {
+        return index;
+    }
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model()) {
+            const QString id = annotation->model()->id();
+            if (!index.contains(id)) {
+                index.insert(id, annotation);
             }
         }
+    }
+    return index;
+}
+
+} // namespace
+
+RecordPtr
+UpdatePropertiesCommand::current_record(const RecordPtr& held,
+                                        const QHash<QString, AnnotationItemProtocol*>& shown) const {
+    if (AnnotationItemProtocol* item = shown.value(held->id())) {
+        return item->model();
     }
     return held;
 }
 
 void UpdatePropertiesCommand::execute() {
     old_props_list_.clear();
+    const QHash<QString, AnnotationItemProtocol*> shown = index_scene(context_.scene);
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        const RecordPtr record = current_record(records_[i]);
+        const RecordPtr record = current_record(records_[i], shown);
         Json old_values = Json::object();
         if (new_props_list_[i].is_object()) {
             for (const auto& [name, value] : new_props_list_[i].items()) {
@@ -58,30 +81,32 @@ void UpdatePropertiesCommand::undo() {
 }
 
 void UpdatePropertiesCommand::apply(const std::vector<Json>& props_list) {
-    const RecordList& annotations = context_.project_manager->annotations;
+    const QHash<QString, AnnotationItemProtocol*> shown = index_scene(context_.scene);
+    QHash<QString, Record*> top_level_by_id;
+    for (const RecordPtr& top_level : context_.project_manager->annotations) {
+        if (top_level && !top_level_by_id.contains(top_level->id())) {
+            top_level_by_id.insert(top_level->id(), top_level.get());
+        }
+    }
     for (std::size_t i = 0; i < records_.size() && i < props_list.size(); ++i) {
         const Json& props = props_list[i];
         if (!props.is_object()) {
             continue;
         }
         const QString id = records_[i]->id();
-        QGraphicsItem* item = context_.scene ? find_item_by_model_id(*context_.scene, id) : nullptr;
-        AnnotationItemProtocol* annotation = as_annotation_item(item);
-        const RecordPtr record = annotation && annotation->model() ? annotation->model() : records_[i];
+        AnnotationItemProtocol* annotation = shown.value(id);
+        const RecordPtr record = annotation ? annotation->model() : records_[i];
         for (const auto& [name, value] : props.items()) {
             if (record->has_field(name)) {
                 record->set(name, value);
             }
         }
         // A group child is not a top-level record: only its own record is written.
-        for (const RecordPtr& top_level : annotations) {
-            if (top_level && top_level != record && top_level->id() == id) {
-                for (const auto& [name, value] : props.items()) {
-                    if (top_level->has_field(name)) {
-                        top_level->set(name, value);
-                    }
+        if (Record* top_level = top_level_by_id.value(id); top_level && top_level != record.get()) {
+            for (const auto& [name, value] : props.items()) {
+                if (top_level->has_field(name)) {
+                    top_level->set(name, value);
                 }
-                break;
             }
         }
         if (annotation) {

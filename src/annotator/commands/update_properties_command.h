@@ -4,6 +4,8 @@
 #include "core/command.h"
 #include "core/records/record.h"
 
+#include <QHash>
+#include <QString>
 #include <vector>
 
 class QGraphicsItem;
@@ -11,6 +13,7 @@ class QGraphicsItem;
 namespace relevio {
 
 class AnnotatorContext;
+class AnnotationItemProtocol;
 
 // Sets named fields on items' records, and on the project's top-level record with the same id
 // (the edit tool may have given the item a copy). Names a record does not have are skipped.
@@ -28,7 +31,8 @@ public:
 
 private:
     // The record now shown for `held`: the model of the item found by its id, else `held` itself.
-    RecordPtr current_record(const RecordPtr& held) const;
+    RecordPtr current_record(const RecordPtr& held,
+                             const QHash<QString, AnnotationItemProtocol*>& shown) const;
     void apply(const std::vector<Json>& props_list);
 
     AnnotatorContext& context_;

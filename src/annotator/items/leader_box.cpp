@@ -4,6 +4,7 @@
 #include "core/records/record.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -42,6 +43,21 @@ Qt::PenStyle pen_style_of(const QString& line_style) {
     return Qt::SolidLine;
 }
 
+// Thousands of boxes share a handful of fonts; resolving the font for each box's metrics cost
+// more than measuring its short text.
+const QFontMetricsF& box_font_metrics(const QFont& font) {
+    static QHash<QString, QFontMetricsF> cache;
+    const QString key = font.key();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        if (cache.size() > 64) {
+            cache.clear();
+        }
+        found = cache.insert(key, QFontMetricsF(font));
+    }
+    return *found;
+}
+
 } // namespace
 
 LeaderBox::LeaderBox(Look look, double box_size, double line_width, QPointF line_end)
@@ -49,7 +65,7 @@ LeaderBox::LeaderBox(Look look, double box_size, double line_width, QPointF line
     font_ = QFont(look_.font_family);
     font_.setPointSize(item_style::usable_point_size(0.45 * box_size_));
     font_.setBold(true);
-    const double text_width = QFontMetricsF(font_).horizontalAdvance(look_.text) + 0.4 * box_size_;
+    const double text_width = box_font_metrics(font_).horizontalAdvance(look_.text) + 0.4 * box_size_;
     const double width = std::max(box_size_, text_width);
     box_ = QRectF(-width / 2, -box_size_ / 2, width, box_size_);
     exit_ = look_.box_shown ? exit_point_of(box_, end_) : QPointF(0, 0);

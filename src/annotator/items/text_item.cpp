@@ -34,15 +34,17 @@ TextItem::TextItem(RecordPtr record, QGraphicsItem* parent)
 
 void TextItem::update() {
     prepareGeometryChange();
-    setPlainText(model_->text("text"));
-    setDefaultTextColor(QColor(model_->text("color_hex")));
-    const long long wrap_width = model_->integer("text_wrap_width");
-    setTextWidth(wrap_width > 0 ? double(wrap_width) : -1.0);
+    // The font and the width before the text: each of them lays the document out again, and a
+    // new item's document is still empty when they are set.
     QFont text_font(model_->text("font_family"));
     text_font.setPointSize(item_style::usable_point_size(double(model_->integer("font_size"))));
     text_font.setBold(model_->boolean("is_bold"));
     text_font.setItalic(model_->boolean("is_italic"));
     setFont(text_font);
+    const long long wrap_width = model_->integer("text_wrap_width");
+    setTextWidth(wrap_width > 0 ? double(wrap_width) : -1.0);
+    setPlainText(model_->text("text"));
+    setDefaultTextColor(QColor(model_->text("color_hex")));
 
     const QRectF rect = text_rect();
     setTransformOriginPoint(rect.center());

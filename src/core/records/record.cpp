@@ -292,7 +292,7 @@ void Record::set(std::string_view name, Json value) {
 }
 
 QString Record::text(std::string_view name) const {
-    return QString::fromStdString(value(name).get<std::string>());
+    return QString::fromStdString(value(name).get_ref<const std::string&>());
 }
 
 void Record::set_text(std::string_view name, const QString& value) {

@@ -10,4 +10,12 @@ FlipProjectCommand::transform(const QImage& image, const RecordList& records) co
                   transform_records(records, flip_mapping(image.size(), mode_), flip_angle_mapping(mode_))};
 }
 
+bool FlipProjectCommand::is_invertible() const {
+    return true;
+}
+
+QImage FlipProjectCommand::inverse(const QImage& transformed) const {
+    return flip_image(transformed, mode_);
+}
+
 } // namespace relevio

@@ -12,7 +12,8 @@ void ProjectTransformCommand::execute() {
     if (!result) {
         return;
     }
-    kept_image_ = image;
+    // Scans of a hundred megapixels are common: an invertible step keeps no copy of one.
+    kept_image_ = is_invertible() ? QImage() : image;
     kept_records_ = target_.transform_records();
     // A redo puts back the very records of the first run: commands further up the history hold
     // them and must find them in the project again.
@@ -28,7 +29,13 @@ void ProjectTransformCommand::undo() {
         return;
     }
     applied_ = false;
-    target_.load_transformed_project(kept_image_, kept_records_);
+    if (!kept_image_.isNull()) {
+        target_.load_transformed_project(kept_image_, kept_records_);
+        return;
+    }
+    // Steps are undone in the order they were made, so the background now is the one this step
+    // made.
+    target_.load_transformed_project(inverse(target_.transform_source_image()), kept_records_);
 }
 
 } // namespace relevio

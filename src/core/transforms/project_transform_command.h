@@ -27,10 +27,17 @@ protected:
 
     // The transformed picture and records, or none when the transform would make no picture.
     virtual std::optional<Result> transform(const QImage& image, const RecordList& records) const = 0;
+    // Whether the transform is exact and invertible (quarter turns, mirrors). Such a step keeps
+    // no picture in the history and computes the one it replaced back on undo; the others (a
+    // crop throws pixels away) keep the picture they replaced.
+    virtual bool is_invertible() const { return false; }
+    // The picture an invertible transform was applied to, from the one it made.
+    virtual QImage inverse(const QImage& transformed) const { return transformed; }
 
 private:
     TransformTarget& target_;
-    // The unadjusted background: the adjustments stay settings, applied again after loading.
+    // The unadjusted background, for a step that cannot compute it back: the adjustments stay
+    // settings, applied again after loading.
     QImage kept_image_;
     // The very records, not copies: the transform works on copies, and commands further down the
     // history that hold these records find them in the project again after an undo.

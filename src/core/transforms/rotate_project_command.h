@@ -12,6 +12,8 @@ public:
 
 protected:
     std::optional<Result> transform(const QImage& image, const RecordList& records) const override;
+    bool is_invertible() const override;
+    QImage inverse(const QImage& transformed) const override;
 
 private:
     double angle_;

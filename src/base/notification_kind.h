@@ -1,0 +1,8 @@
+#pragma once
+
+namespace relevio {
+
+// How a short notification to the user looks (success, information, warning, error).
+enum class NotificationKind { Success, Info, Warning, Error };
+
+} // namespace relevio

@@ -1,0 +1,198 @@
+#include "core/picture_reading.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
+#include <cstring>
+#include <limits>
+#include <png.h>
+#include <vector>
+
+namespace relevio {
+
+namespace {
+
+// Below this many pixels a picture costs little whatever its file holds.
+constexpr qint64 kUncheckedPixels = 4096LL * 4096;
+
+// The most pixels one byte of each format can describe in a real picture, with a wide margin:
+// deflate stops near 1 000:1 (8 pixels a byte at 1 bit per pixel), and a JPEG spends at least
+// a bit on each 8 × 8 block.
+qint64 max_pixels_per_byte(const QByteArray& format) {
+    if (format == "jpeg" || format == "jpg") {
+        return 4096;
+    }
+    if (format == "bmp") {
+        return 256; // run lengths of at most 255 pixels
+    }
+    if (format == "png") {
+        return 16384;
+    }
+    return 65536;
+}
+
+struct PngSource {
+    QFile* file = nullptr;
+    char message[256] = {};
+};
+
+void png_source_read(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->file->read(reinterpret_cast<char*>(data), static_cast<qint64>(length)) !=
+        static_cast<qint64>(length)) {
+        png_error(png, "fichier tronqué");
+    }
+}
+
+void png_source_error(png_structp png, png_const_charp message) {
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::strncpy(source->message, message, sizeof(source->message) - 1);
+    png_longjmp(png, 1);
+}
+
+void png_source_warning(png_structp, png_const_charp) {}
+
+// libpng reports errors by a long jump: the image and the row table are made by the caller, and
+// nothing with a destructor is created between the jump and its target.
+bool decode_png_rows(PngSource& source, QImage& image, std::vector<png_bytep>& rows, qint64 byte_limit) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, png_source_error, png_source_warning);
+    if (!png) {
+        std::strncpy(source.message, "libpng", sizeof(source.message) - 1);
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, png_source_read);
+    png_set_user_limits(png, 1000000, 1000000);
+    png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int color_type = png_get_color_type(png, info);
+    const int bit_depth = png_get_bit_depth(png, info);
+    if (static_cast<qint64>(width) * height * 4 > byte_limit) {
+        std::strncpy(source.message, "image trop grande", sizeof(source.message) - 1);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const bool alpha = (color_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (bit_depth == 16) {
+        png_set_scale_16(png);
+    }
+    if (color_type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        if (bit_depth < 8) {
+            png_set_expand_gray_1_2_4_to_8(png);
+        }
+        png_set_gray_to_rgb(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(png);
+    }
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png); // a 32-bit pixel 0xAARRGGBB lies in memory as B, G, R, A
+    if (!alpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+#else
+    if (!alpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    } else {
+        png_set_swap_alpha(png);
+    }
+#endif
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    image = QImage(static_cast<int>(width), static_cast<int>(height),
+                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) {
+        std::strncpy(source.message, "mémoire insuffisante", sizeof(source.message) - 1);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = image.scanLine(static_cast<int>(y));
+    }
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// 16-bit PNG scans decode to 8 bytes a pixel and palette ones to a palette image converted
+// afterwards: both are read to 4 bytes a pixel directly.
+bool needs_png_conversion(const QString& path) {
+    QFile file(path);
+    char header[26];
+    if (!file.open(QIODevice::ReadOnly) || file.read(header, 26) != 26 ||
+        std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const int bit_depth = static_cast<unsigned char>(header[24]);
+    const int color_type = static_cast<unsigned char>(header[25]);
+    return bit_depth == 16 || color_type == PNG_COLOR_TYPE_PALETTE;
+}
+
+} // namespace
+
+QString implausible_picture_reason(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        return QString(); // the decoder will say what is wrong
+    }
+    const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
+    const qint64 file_size = std::max<qint64>(QFileInfo(path).size(), 1);
+    if (pixels <= kUncheckedPixels || pixels / file_size <= max_pixels_per_byte(reader.format())) {
+        return QString();
+    }
+    const QLocale french(QLocale::French, QLocale::France);
+    return QStringLiteral(
+               "l'image annonce %1 × %2 pixels pour un fichier de %3 octets, ce qu'aucune image réelle "
+               "ne fait : elle est refusée")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(french.toString(QFileInfo(path).size()));
+}
+
+bool read_picture(const QString& path, QImage& image, QString& reason) {
+    reason = implausible_picture_reason(path);
+    if (!reason.isEmpty()) {
+        image = QImage();
+        return false;
+    }
+    if (needs_png_conversion(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+            return false;
+        }
+        PngSource source;
+        source.file = &file;
+        std::vector<png_bytep> rows;
+        const qint64 limit = QImageReader::allocationLimit() > 0
+                                 ? static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024
+                                 : std::numeric_limits<qint64>::max();
+        if (!decode_png_rows(source, image, rows, limit)) {
+            image = QImage();
+            reason = QStringLiteral("image PNG illisible (%1)").arg(QString::fromUtf8(source.message));
+            return false;
+        }
+        return true;
+    }
+    QImageReader reader(path);
+    if (!reader.read(&image)) {
+        reason = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace relevio

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+class QGraphicsView;
+
+namespace relevio {
+
+// A small overview of the annotator canvas in the status bar: the scene's extent with the visible
+// area marked. A left click asks to centre the canvas on the scene point under it.
+class MiniMapWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int WIDTH = 120;
+    static constexpr int HEIGHT = 80;
+    static constexpr int INSET = 2;
+
+    explicit MiniMapWidget(QWidget* parent = nullptr);
+
+    // The extent of the view's scene (its items, else its scene rectangle) and the view's visible area.
+    void update_from_view(QGraphicsView* view);
+    void set_scene_bounds(const QRectF& rect);
+    void set_viewport_rect(const QRectF& rect);
+    const QRectF& scene_bounds() const { return scene_bounds_; }
+    const QRectF& viewport_rect() const { return viewport_rect_; }
+
+    // The scene drawn centred in the inner rectangle at one scale for both axes.
+    double scale() const;
+    QPointF offset() const;
+    QRectF inner_rect() const;
+    // The widget rectangle where the viewport rectangle is drawn (empty when none is).
+    QRect viewport_marker() const;
+    // The scene point under a widget position; valid only with a drawable scene.
+    QPointF scene_point_at(QPointF position) const;
+
+Q_SIGNALS:
+    void navigate_requested(double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool has_drawable_scene() const;
+
+    QRectF scene_bounds_;
+    QRectF viewport_rect_;
+};
+
+} // namespace relevio

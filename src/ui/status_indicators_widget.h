@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <initializer_list>
+
+class QLabel;
+
+namespace relevio {
+
+class MiniMapWidget;
+class StatusBadge;
+
+// The row of small indicators of the status bar: unsaved badge, zoom, pointer position, selection
+// count and mini map, with "|" separators shown only between indicators that are shown.
+class StatusIndicatorsWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // `theme_name` chooses the separators' colour ("dark" for an unknown name).
+    explicit StatusIndicatorsWidget(const QString& theme_name, QWidget* parent = nullptr);
+
+    void set_theme(const QString& theme_name);
+
+    void set_unsaved(bool unsaved);
+    // Shown truncated to a whole percent; zero or less hides it.
+    void set_zoom(double percent);
+    // Scene coordinates, shown truncated toward zero.
+    void set_cursor_position(double x, double y);
+    void hide_cursor_position();
+    void set_selection_count(int count);
+    void set_mini_map_visible(bool visible);
+    MiniMapWidget* get_mini_map() const { return mini_map_; }
+
+    StatusBadge* unsaved_badge() const { return badge_; }
+    QLabel* zoom_label() const { return zoom_label_; }
+    QLabel* cursor_label() const { return cursor_label_; }
+    QLabel* selection_label() const { return selection_label_; }
+    // The four separators, left to right.
+    QLabel* separator(int index) const { return separators_[index]; }
+
+private:
+    QLabel* add_separator();
+    void show_separator_unless(int index, bool shown, std::initializer_list<const QWidget*> others);
+
+    StatusBadge* badge_ = nullptr;
+    QLabel* zoom_label_ = nullptr;
+    QLabel* cursor_label_ = nullptr;
+    QLabel* selection_label_ = nullptr;
+    MiniMapWidget* mini_map_ = nullptr;
+    QLabel* separators_[4] = {};
+};
+
+} // namespace relevio

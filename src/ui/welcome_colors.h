@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace relevio {
+
+class AppSettingsManager;
+
+// The three colours of the welcome screen's texts, from the theme in the settings (dark without
+// settings, with the accent #0A84FF).
+struct WelcomeColors {
+    QString accent = QStringLiteral("#0A84FF");
+    QString text_main = QStringLiteral("#F0F0F0");
+    QString text_dim = QStringLiteral("#A0A0A0");
+
+    static WelcomeColors from_settings(const AppSettingsManager* settings);
+};
+
+} // namespace relevio

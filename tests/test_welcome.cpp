@@ -1,0 +1,184 @@
+#include "support/annotation_builders.h"
+#include "support/test_support.h"
+
+#include "annotator/commands/add_items_command.h"
+#include "annotator/view_manager.h"
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "base/app_settings_manager.h"
+#include "base/scripted_user_dialogs.h"
+#include "core/history_service.h"
+#include "core/interactive_graphics_view.h"
+#include "project/project_manager.h"
+#include "project/recent_projects_manager.h"
+#include "ui/recent_project_card.h"
+#include "ui/welcome_card.h"
+#include "ui/welcome_screen_widget.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace relevio;
+using namespace relevio::tests;
+
+class TestWelcome : public QObject {
+    Q_OBJECT
+    ScriptedUserDialogs* dialogs = nullptr;
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void init() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+        QFile::remove(AppSettingsManager::default_file_path());
+    }
+
+    void content_is_the_title_version_four_cards_and_tip() {
+        AppSettingsManager settings;
+        WelcomeServices services;
+        services.settings = &settings;
+        WelcomeScreenWidget welcome(services);
+        QCOMPARE(welcome.objectName(), QStringLiteral("WelcomeScreenWidget"));
+        QCOMPARE(welcome.findChild<QLabel*>(QStringLiteral("WelcomeTitle"))->text(),
+                 QStringLiteral("Relevio"));
+        QCOMPARE(welcome.findChild<QLabel*>(QStringLiteral("WelcomeSubtitle"))->text(),
+                 QStringLiteral("Version 2.2.9 • Prêt à créer"));
+        QCOMPARE(welcome.findChild<QLabel*>(QStringLiteral("WelcomeTip"))->text(),
+                 QStringLiteral("💡 Astuce : Utilisez Ctrl+V pour coller une image rapidement"));
+        QStringList titles;
+        QStringList descriptions;
+        for (WelcomeCard* card : welcome.cards()) {
+            titles << card->title();
+            descriptions << card->description();
+            QCOMPARE(card->objectName(), QStringLiteral("WelcomeCard"));
+        }
+        QCOMPARE(titles, QStringList({"Nouveau Projet", "Ouvrir Projet", "Coller Image", "Guide"}));
+        QCOMPARE(descriptions,
+                 QStringList({"Créer un projet vierge", "Charger un projet existant",
+                              "Importer depuis le presse-papiers", "Découvrir les fonctionnalités"}));
+    }
+
+    void cards_follow_the_width_data() {
+        QTest::addColumn<int>("viewport_width");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("600 px") << 600 << 2;
+        QTest::newRow("760 px") << 760 << 2;
+        QTest::newRow("1200 px") << 1200 << 1;
+    }
+
+    void cards_follow_the_width() {
+        QFETCH(int, viewport_width);
+        QFETCH(int, rows);
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.canvas_view->viewport()->resize(viewport_width, 700);
+        window.update_welcome_message();
+        auto* welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(welcome);
+        QCOMPARE(welcome->card_rows(), rows);
+        QVERIFY(welcome->width() <= int(0.9 * viewport_width));
+        QCOMPARE(welcome->x(), (viewport_width - welcome->width()) / 2);
+        // Arranging again for the size it took (what its own resize does) keeps the arrangement.
+        welcome->arrange_cards();
+        QCOMPARE(welcome->card_rows(), rows);
+    }
+
+    void cards_without_icon_files_show_their_symbol_in_the_accent() {
+        WelcomeColors colors;
+        const QStringList names = {"add-circle", "open-folder", "image", "search", "autre"};
+        const QStringList symbols = {"+", "□", "▤", "?", "●"};
+        for (int i = 0; i < names.size(); ++i) {
+            WelcomeCard card(QStringLiteral("T"), QStringLiteral("D"), names[i], QString(), colors);
+            const QLabel* icon = card.findChild<QLabel*>(QStringLiteral("WelcomeCardIcon"));
+            QCOMPARE(icon->text(), symbols[i]);
+            QVERIFY(icon->styleSheet().contains(QStringLiteral("#0A84FF")));
+        }
+    }
+
+    void recent_projects_show_hide_and_forget_vanished_files() {
+        AppSettingsManager settings;
+        WelcomeServices services;
+        services.settings = &settings;
+        {
+            WelcomeScreenWidget welcome(services);
+            QVERIFY(welcome.recent_section()->isHidden());
+        }
+        const QString kept = dir.filePath(QStringLiteral("chantier.rvproj"));
+        const QString gone = dir.filePath(QStringLiteral("ancien.rvproj"));
+        for (const QString& path : {gone, kept}) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+        }
+        RecentProjectsManager recent(settings);
+        recent.add_project(gone, QStringLiteral("ancien"));
+        recent.add_project(kept, QStringLiteral("chantier"));
+        WelcomeScreenWidget welcome(services);
+        QVERIFY(!welcome.recent_section()->isHidden());
+        QList<RecentProjectCard*> cards = welcome.recent_cards();
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[0]->name(), QStringLiteral("chantier"));
+        QCOMPARE(cards[0]->path(), kept);
+
+        QFile::remove(gone);
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        QVERIFY(dialogs->asked.empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        welcome.load_recent_projects();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cards = welcome.recent_cards();
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards[0]->path(), kept);
+    }
+
+    void shown_while_the_project_is_empty_and_gone_as_soon_as_it_is_not() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.update_welcome_message();
+        QVERIFY(window.welcome_screen());
+        QCOMPARE(window.welcome_screen()->parentWidget(), window.canvas_view->viewport());
+
+        // A record added through the history.
+        window.context->history_service->execute(
+            std::make_unique<AddItemsCommand>(*window.context, RecordList{make_text({10, 10})}));
+        QVERIFY(!window.welcome_screen());
+        window.context->history_service->undo();
+        QVERIFY(window.welcome_screen());
+
+        // A background.
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        window.load_new_image_into_project(image, {});
+        QVERIFY(!window.welcome_screen());
+    }
+
+    void cards_reach_the_project_and_the_clipboard() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.update_welcome_message();
+        auto* welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(welcome);
+        // "Ouvrir Projet" asks for a file.
+        QTest::mouseClick(welcome->cards()[1], Qt::LeftButton);
+        QVERIFY(!dialogs->asked.empty());
+        QCOMPARE(dialogs->asked.back().kind, QStringLiteral("open_file"));
+        // "Coller Image" imports the clipboard's picture, which removes the welcome screen.
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QApplication::clipboard()->setImage(image);
+        welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QTest::mouseClick(welcome->cards()[2], Qt::LeftButton);
+        QCOMPARE(window.context->project_manager->source_image.size(), QSize(40, 30));
+        QVERIFY(!window.welcome_screen());
+    }
+
+    void style_follows_the_theme() {
+        const QString dark = ViewManager::welcome_style_sheet(QStringLiteral("dark"));
+        QVERIFY(dark.contains(QStringLiteral("rgba(18, 20, 25, 240)")));
+        const QString light = ViewManager::welcome_style_sheet(QStringLiteral("light"));
+        QVERIFY(light.contains(QStringLiteral("QWidget#WelcomeScreenWidget { background-color: #F5F5F7")));
+        QVERIFY(light.contains(QStringLiteral("QFrame#RecentProjectCard { background-color: #FFFFFF")));
+    }
+};
+
+RELEVIO_TEST_MAIN(TestWelcome)
+#include "test_welcome.moc"
