@@ -180,7 +180,7 @@ private Q_SLOTS:
             opened << QString::fromLatin1(url.toEncoded());
             return true;
         };
-        report.description_edit()->setPlainText(QString(800, QLatin1Char('x')) + QStringLiteral(" é"));
+        report.description_edit()->setPlainText(QString(2000, QLatin1Char('x')) + QStringLiteral(" é"));
         report.send_report();
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Rapport trop long")});
         QCOMPARE(opened, QStringList{QStringLiteral(
@@ -374,7 +374,7 @@ private Q_SLOTS:
         if (out.isEmpty()) {
             QSKIP("RELEVIO_SHOTS_DIR not set");
         }
-        for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        for (const QString& theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
             qApp->setStyleSheet(get_stylesheet(theme, QStringLiteral("Lexend")));
             AppSettingsManager settings(settings_path());
             settings.set(QStringLiteral("theme"), theme.toStdString());

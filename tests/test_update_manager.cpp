@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -297,7 +298,11 @@ private Q_SLOTS:
         QVERIFY(worker);
         QTRY_VERIFY(QFileInfo(app_folder->filePath(QStringLiteral("update_temp.zip"))).size() > 0);
         QSignalSpy handled(manager.get(), &UpdateManager::download_handled);
-        manager->progress_dialog()->cancel();
+        // The dialog's own "Annuler" button, as the user presses it.
+        QPushButton* cancel = manager->progress_dialog()->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
+        cancel->click();
         QVERIFY(!manager->downloader());
         QTRY_VERIFY_WITH_TIMEOUT(!worker, 5000);
         QVERIFY(!handled.wait(300));

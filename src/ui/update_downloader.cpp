@@ -32,7 +32,9 @@ void UpdateDownloader::run() {
         }
         if (!file.isOpen()) {
             expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // Unbuffered: each chunk is on disk when it is counted, so a stall or a cancel leaves
+            // exactly what arrived.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
                 write_error = file.errorString();
                 reply->abort();
                 return;

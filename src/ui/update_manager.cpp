@@ -65,9 +65,10 @@ UpdateManager::UpdateManager(QWidget* main_window, AppSettingsManager* settings,
 }
 
 UpdateManager::~UpdateManager() {
-    if (downloader_) {
-        downloader_->request_stop();
-        downloader_->wait();
+    // Cancelled workers may still be closing their connection: a thread object must outlive its run.
+    for (UpdateDownloader* worker : findChildren<UpdateDownloader*>()) {
+        worker->request_stop();
+        worker->wait();
     }
 }
 
@@ -95,9 +96,10 @@ std::optional<UpdateManifest> UpdateManager::fetch_manifest(QString* error) {
     if (!reply->isFinished()) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    const QByteArray body = reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError network_error = reply->error();
+    // An aborted reply is closed: reading it would only complain.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString network_message = reply->errorString();
     reply->deleteLater();
     if (status >= 400) {
@@ -169,6 +171,11 @@ void UpdateManager::start_update_process(const QString& update_url) {
     if (downloader_) {
         return;
     }
+    // A cancelled download stops within a few milliseconds; it must not write into the new one's file.
+    for (UpdateDownloader* worker : findChildren<UpdateDownloader*>()) {
+        worker->request_stop();
+        worker->wait();
+    }
     // An installed package lives in a folder the user cannot write: its updates come from the
     // system's package manager, and a download would only fail at the end.
     const QFileInfo folder(app_dir);
@@ -192,9 +199,19 @@ void UpdateManager::start_update_process(const QString& update_url) {
     progress_dialog_->setMinimumDuration(0);
     progress_dialog_->setValue(0);
 
-    downloader_ = new UpdateDownloader(update_url, update_archive_path);
-    connect(downloader_, &UpdateDownloader::progress, progress_dialog_, &QProgressDialog::setValue,
-            Qt::QueuedConnection);
+    downloader_ = new UpdateDownloader(update_url, update_archive_path, this);
+    connect(
+        downloader_, &UpdateDownloader::progress, this,
+        [this](int percent) {
+            if (progress_dialog_) {
+                // A modal progress dialog runs the event queue inside setValue: the end of the
+                // download must not be handled in there, under the dialog's feet.
+                updating_progress_ = true;
+                progress_dialog_->setValue(percent);
+                updating_progress_ = false;
+            }
+        },
+        Qt::QueuedConnection);
     connect(downloader_, &UpdateDownloader::finished_download, this, &UpdateManager::on_download_finished,
             Qt::QueuedConnection);
     connect(downloader_, &QThread::finished, downloader_, &QObject::deleteLater);
@@ -208,19 +225,26 @@ void UpdateManager::cancel_download() {
         downloader_->request_stop();
         downloader_ = nullptr;
     }
-    if (progress_dialog_) {
-        progress_dialog_->deleteLater();
+    close_progress_dialog();
+}
+
+void UpdateManager::close_progress_dialog() {
+    if (QProgressDialog* dialog = progress_dialog_) {
         progress_dialog_ = nullptr;
+        // Closing a progress dialog reports a cancel; this one is closed because the work is over.
+        disconnect(dialog, nullptr, this, nullptr);
+        dialog->close();
+        dialog->deleteLater();
     }
 }
 
 void UpdateManager::on_download_finished(bool success, const QString& result) {
-    downloader_ = nullptr;
-    if (progress_dialog_) {
-        progress_dialog_->close();
-        progress_dialog_->deleteLater();
-        progress_dialog_ = nullptr;
+    if (updating_progress_) {
+        QTimer::singleShot(0, this, [this, success, result] { on_download_finished(success, result); });
+        return;
     }
+    downloader_ = nullptr;
+    close_progress_dialog();
     if (!success) {
         const bool missing =
             result.contains(QLatin1String("404")) || result.contains(QLatin1String("Not Found"));

@@ -5,17 +5,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <functional>
 #include <optional>
 
-#include <QProgressDialog>
 class QWidget;
 
 namespace relevio {
 
 class AppSettingsManager;
-
 
 // Checks the published manifest for a newer version, downloads and verifies the archive, writes
 // the updater script beside the program, starts it and quits.
@@ -58,12 +57,14 @@ Q_SIGNALS:
 private:
     std::optional<UpdateManifest> fetch_manifest(QString* error);
     void cancel_download();
+    void close_progress_dialog();
 
     QWidget* main_window_;
     AppSettingsManager* settings_;
     std::optional<UpdateManifest> offered_;
     QPointer<UpdateDownloader> downloader_;
     QPointer<QProgressDialog> progress_dialog_;
+    bool updating_progress_ = false;
 };
 
 } // namespace relevio
