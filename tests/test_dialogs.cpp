@@ -235,6 +235,31 @@ private Q_SLOTS:
                  QStringLiteral("Ctrl+Shift+N"));
     }
 
+    void preferences_changed_then_escaped_leave_the_store_and_the_next_opening_as_before() {
+        AppSettingsManager settings(settings_path());
+        {
+            PreferencesDialog dialog(&settings, nullptr);
+            dialog.show();
+            dialogs->color_answers.push_back(QColor(QStringLiteral("#123456")));
+            dialog.color_button(QStringLiteral("preferences.general.grid_color_dark"))->click();
+            dialog.spin(QStringLiteral("preferences.defaults.door_width"))->setValue(95.0);
+            dialog.shortcut_editor(QStringLiteral("tool_sv"))
+                ->setKeySequence(QKeySequence(QStringLiteral("Ctrl+K")));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(!dialog.isVisible());
+        }
+        QCOMPARE(AppSettingsManager(settings_path())
+                     .get_double(QStringLiteral("preferences.defaults.door_width"), 0),
+                 80.0);
+        PreferencesDialog again(&settings, nullptr);
+        QCOMPARE(again.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
+                 QStringLiteral("background-color: #4F4F4F;"));
+        QCOMPARE(again.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 80.0);
+        QCOMPARE(again.shortcut_editor(QStringLiteral("tool_sv"))->keySequence(),
+                 QKeySequence(QStringLiteral("S")));
+    }
+
     void preferences_point_out_a_shared_shortcut_before_ok() {
         AppSettingsManager settings(settings_path());
         PreferencesDialog dialog(&settings, nullptr);
@@ -402,7 +427,6 @@ private Q_SLOTS:
             for (auto& [name, dialog] : shown) {
                 dialog->show();
                 QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-                QTest::qWait(100);
                 dialog->grab().save(QStringLiteral("%1/%2_%3.png").arg(out, name, theme));
                 dialog->close();
             }

@@ -254,6 +254,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs->asked.size(), std::size_t(1));
         QCOMPARE(dialogs->asked.front().title, QStringLiteral("Mise à Jour Disponible - Relevio"));
         QVERIFY(dialogs->asked.front().text.contains(QStringLiteral("<li>Nouvelle version : 9.0.0</li>")));
+        QVERIFY(dialogs->asked.front().text.contains(
+            QStringLiteral("<b>Nouveautés :</b><br>Corrections<br><br>L'installation est rapide")));
         QVERIFY(!manager->downloader());
         QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("update_temp.zip"))));
     }

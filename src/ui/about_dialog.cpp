@@ -25,6 +25,8 @@ AboutDialog::AboutDialog(const QPixmap& logo_pixmap, QWidget* parent) : QDialog(
 
     auto* section = new QFrame(this);
     section->setObjectName(QStringLiteral("panelSection"));
+    // The theme gives every widget the window's background: the logo and the title sit on the section's.
+    section->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
     auto* section_layout = new QVBoxLayout(section);
     section_layout->setSpacing(18);
     section_layout->setAlignment(Qt::AlignHCenter);

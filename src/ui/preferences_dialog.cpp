@@ -118,6 +118,7 @@ PreferencesDialog::PreferencesDialog(AppSettingsManager* settings_manager, Proje
     layout->addLayout(buttons);
 
     load_settings();
+    resize(640, 560);
 }
 
 QWidget* PreferencesDialog::build_general_tab() {
@@ -190,7 +191,7 @@ QWidget* PreferencesDialog::build_shortcuts_tab() {
             }
             auto* row = new QTreeWidgetItem(group_item, {action->text});
             auto* editor = new QKeySequenceEdit(tree_);
-            editor->setMinimumWidth(150);
+            editor->setMinimumWidth(200);
             tree_->setItemWidget(row, 1, editor);
             editors_.insert(QLatin1String(id), editor);
             rows_.insert(QLatin1String(id), row);

@@ -63,7 +63,7 @@ ReadmeDialog::ReadmeDialog(const QString& readme_content, QWidget* parent) : QDi
     splitter->addWidget(browser_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 560});
+    splitter->setSizes({260, 540});
     section_layout->addWidget(splitter);
     layout->addWidget(section, 1);
 
@@ -80,6 +80,8 @@ ReadmeDialog::ReadmeDialog(const QString& readme_content, QWidget* parent) : QDi
     buttons->addWidget(close);
     layout->addLayout(buttons);
     resize(820, 620);
+    // Reading starts in the text; a heading is only chosen when the user picks one.
+    browser_->setFocus();
 }
 
 void ReadmeDialog::go_to_heading(const QString& text) {
