@@ -55,7 +55,11 @@ ReadmeDialog::ReadmeDialog(const QString& readme_content, QWidget* parent) : QDi
     for (const TocEntry& entry : _build_toc(readme_content)) {
         auto* item = new QListWidgetItem(toc_label(entry), toc_);
         item->setData(Qt::UserRole, entry.text);
+        item->setToolTip(entry.text);
     }
+    // A long heading is cut short with its full text in the tooltip, rather than scrolled sideways.
+    toc_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toc_->setTextElideMode(Qt::ElideRight);
     browser_ = new QTextBrowser(splitter);
     browser_->setOpenExternalLinks(true);
     browser_->setMarkdown(readme_content);
