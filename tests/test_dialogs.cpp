@@ -6,6 +6,7 @@
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "base/theme.h"
+#include "plan/plan_drawer_tab.h"
 #include "ui/about_dialog.h"
 #include "ui/bug_report_dialog.h"
 #include "ui/preferences_dialog.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,17 +348,30 @@ private Q_SLOTS:
 
     void preferences_ok_from_the_menu_applies_the_new_keys_at_once() {
         MainWindow window(QStringLiteral("Lexend"));
-        dialogs->dialog_answers.push_back([](QDialog& dialog) {
+        const QString grid_key =
+            QStringLiteral("preferences.general.grid_color_") + window.context->current_theme;
+        dialogs->dialog_answers.push_back([this, grid_key](QDialog& dialog) {
             auto& preferences = static_cast<PreferencesDialog&>(dialog);
             preferences.shortcut_editor(QStringLiteral("ann_copy"))
                 ->setKeySequence(QKeySequence(QStringLiteral("Ctrl+K")));
+            dialogs->color_answers.push_back(QColor(QStringLiteral("#A01010")));
+            preferences.color_button(grid_key)->click();
             preferences.save_and_accept();
             return preferences.result();
         });
         window.findChild<QAction*>(QStringLiteral("help_preferences"))->trigger();
         QCOMPARE(window.actions.value(QStringLiteral("ann_copy"))->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+K")));
-        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Préférences Mises à Jour")});
+        QCOMPARE(dialogs->message_titles().back(), QStringLiteral("Préférences Mises à Jour"));
+        // The plan grid is drawn again in the new colour.
+        bool recoloured = false;
+        for (QGraphicsItem* item : window.plan_drawer_tab_widget->plan_scene->items()) {
+            if (auto* line = qgraphicsitem_cast<QGraphicsLineItem*>(item); line && line->zValue() < 0) {
+                recoloured = line->pen().color() == QColor(QStringLiteral("#A01010"));
+                break;
+            }
+        }
+        QVERIFY(recoloured);
 
         // The cheat sheet follows the keys in force.
         ShortcutsCheatSheet sheet(window.context->settings_manager.get());

@@ -6,6 +6,7 @@
 #include "base/logger.h"
 #include "base/resources.h"
 #include "base/user_dialogs.h"
+#include "plan/plan_drawer_tab.h"
 #include "project/project_manager.h"
 #include "ui/about_dialog.h"
 #include "ui/bug_report_dialog.h"
@@ -84,6 +85,9 @@ void MainActionHandler::show_preferences_dialog() {
         return;
     }
     context_->main_win->apply_shortcuts();
+    if (PlanDrawerTab* plan = context_->main_win->plan_drawer_tab_widget) {
+        plan->draw_grid();
+    }
     user_dialogs().show_message(UserDialogs::MessageKind::Information, context_->main_win,
                                 QStringLiteral("Préférences Mises à Jour"),
                                 QStringLiteral("Certains changements peuvent nécessiter un redémarrage."));
