@@ -183,21 +183,31 @@ void MenuBuilder::build_help_menu() {
     MainWindow& w = *window_;
     MainActionHandler* handler = w.context->main_action_handler.get();
     QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Aide et Options"));
-    QAction* sheet = add_unavailable(menu, QStringLiteral("⌨ Raccourcis Clavier..."));
+    auto add = [&](const QString& text, const char* name, void (MainActionHandler::*slot)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        QObject::connect(action, &QAction::triggered, handler, slot);
+        return action;
+    };
+    QAction* sheet = add(QStringLiteral("⌨ Raccourcis Clavier..."), "help_shortcuts",
+                         &MainActionHandler::show_shortcuts_cheat_sheet);
     sheet->setShortcut(QKeySequence(Qt::Key_F1));
     sheet->setToolTip(QStringLiteral("Affiche la liste complète des raccourcis clavier (F1)"));
     menu->addSeparator();
     QAction* theme = menu->addAction(QStringLiteral("Changer de Thème (Clair/Sombre)"));
     QObject::connect(theme, &QAction::triggered, handler, &MainActionHandler::toggle_theme);
-    add_unavailable(menu, QStringLiteral("Préférences..."));
+    add(QStringLiteral("Préférences..."), "help_preferences", &MainActionHandler::show_preferences_dialog);
     menu->addSeparator();
-    add_unavailable(menu, QStringLiteral("Vérifier les mises à jour..."));
-    add_unavailable(menu, QStringLiteral("Signaler un problème..."));
+    QAction* updates = menu->addAction(QStringLiteral("Vérifier les mises à jour..."));
+    updates->setObjectName(QStringLiteral("help_check_updates"));
+    QObject::connect(updates, &QAction::triggered, handler, [handler] { handler->check_for_updates(false); });
+    add(QStringLiteral("Signaler un problème..."), "help_report_bug",
+        &MainActionHandler::show_bug_report_dialog);
     menu->addSeparator();
     QAction* recover = menu->addAction(QStringLiteral("Récupérer un projet depuis une archive..."));
     QObject::connect(recover, &QAction::triggered, handler, &MainActionHandler::recover_project_from_zip);
-    add_unavailable(menu, QStringLiteral("Afficher le README..."));
-    add_unavailable(menu, QStringLiteral("À propos de..."));
+    add(QStringLiteral("Afficher le README..."), "help_readme", &MainActionHandler::show_readme_dialog);
+    add(QStringLiteral("À propos de..."), "help_about", &MainActionHandler::show_about_dialog);
 }
 
 } // namespace relevio

@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include "app/app_context.h"
+#include "app/main_action_handler.h"
+
 #include "app/animated_splash.h"
 #include "base/app_constants.h"
 #include "app/command_line.h"
@@ -103,6 +106,14 @@ int run_application(int argc, char** argv) {
                 splash->fade_and_close();
             }
         });
+
+        // Test runs never reach out to the publisher's server.
+        if (qEnvironmentVariableIsEmpty("RELEVIO_TEST_MODE")) {
+            MainWindow* main_window = window.get();
+            QTimer::singleShot(2000, main_window, [main_window] {
+                main_window->context->main_action_handler->check_for_updates(true);
+            });
+        }
 
         const QString project_path = project_path_from_arguments(QApplication::arguments());
         if (!project_path.isEmpty()) {

@@ -1,0 +1,339 @@
+#include "ui/update_manager.h"
+
+#include "base/app_constants.h"
+#include "base/app_settings_manager.h"
+#include "base/logger.h"
+#include "base/user_dialogs.h"
+#include "ui/update_downloader.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <stdexcept>
+
+namespace relevio {
+
+namespace {
+
+const QString DOWNLOAD_ERROR_TITLE = QStringLiteral("Erreur de Téléchargement");
+
+bool running_on_windows() {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+UpdateManager::UpdateManager(QWidget* main_window, AppSettingsManager* settings, QObject* parent)
+    : QObject(parent), main_window_(main_window), settings_(settings) {
+    app_path = QCoreApplication::applicationFilePath();
+    app_dir = QCoreApplication::applicationDirPath();
+    public_key = builtin_update_public_key();
+    start_script = [](const QString& script) {
+        if (running_on_windows()) {
+            if (QDesktopServices::openUrl(QUrl::fromLocalFile(script))) {
+                return true;
+            }
+            log().warning(QStringLiteral("[UPDATE] Échec du lancement: ouverture refusée"));
+            const bool started =
+                QProcess::startDetached(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), script});
+            log().info(started ? QStringLiteral("[UPDATE] Script lancé via subprocess")
+                               : QStringLiteral("[UPDATE] Échec complet: démarrage impossible"));
+            return started;
+        }
+        // The script is handed to the shell as a file: no part of its path is parsed as a command.
+        const bool started = QProcess::startDetached(QStringLiteral("/bin/sh"), {script});
+        if (!started) {
+            log().error(QStringLiteral("[UPDATE] Échec complet: /bin/sh n'a pas pu être lancé"));
+        }
+        return started;
+    };
+    quit_application = [] { QCoreApplication::quit(); };
+}
+
+UpdateManager::~UpdateManager() {
+    // Cancelled workers may still be closing their connection: a thread object must outlive its run.
+    for (UpdateDownloader* worker : findChildren<UpdateDownloader*>()) {
+        worker->request_stop();
+        worker->wait();
+    }
+}
+
+QString UpdateManager::manifest_url() const {
+    const QString test_url = qEnvironmentVariable("UPDATE_TEST_URL");
+    if (!test_url.isEmpty()) {
+        return test_url;
+    }
+    const QString fallback = QLatin1String(DEFAULT_UPDATE_MANIFEST_URL);
+    return settings_ ? settings_->get_string(QStringLiteral("updates.manifest_url"), fallback) : fallback;
+}
+
+std::optional<UpdateManifest> UpdateManager::fetch_manifest(QString* error) {
+    const QString address = manifest_url();
+    if (!qEnvironmentVariable("UPDATE_TEST_URL").isEmpty()) {
+        log().info(QStringLiteral("[MODE TEST] Vérification des mises à jour depuis: %1").arg(address));
+    }
+    log().info(QStringLiteral("[UPDATE] Tentative de connexion à: %1").arg(address));
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(manifest_timeout_ms);
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QNetworkReply::NetworkError network_error = reply->error();
+    // An aborted reply is closed: reading it would only complain.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString network_message = reply->errorString();
+    reply->deleteLater();
+    if (status >= 400) {
+        *error = QStringLiteral("Erreur HTTP %1: %2").arg(status).arg(network_message);
+        return std::nullopt;
+    }
+    if (network_error != QNetworkReply::NoError) {
+        *error = network_error == QNetworkReply::OperationCanceledError
+                     ? QStringLiteral("Délai d'attente dépassé (%1 ms).").arg(manifest_timeout_ms)
+                     : network_message;
+        return std::nullopt;
+    }
+    log().info(QStringLiteral("[UPDATE] Réponse reçue: %1").arg(QString::fromUtf8(body)));
+    return parse_update_manifest(body, error);
+}
+
+void UpdateManager::check_for_updates(bool silent) {
+    QString error;
+    std::optional<UpdateManifest> manifest = fetch_manifest(&error);
+    bool newer = false;
+    const QString current = QLatin1String(CURRENT_VERSION);
+    if (manifest) {
+        try {
+            newer = version_greater_than(manifest->version, current);
+        } catch (const std::exception& failure) {
+            error = QString::fromStdString(failure.what());
+            manifest.reset();
+        }
+    }
+    if (!manifest) {
+        log().warning(QStringLiteral("[UPDATE] Vérification impossible: %1").arg(error));
+        if (!silent) {
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Warning, main_window_, QStringLiteral("Erreur réseau"),
+                QStringLiteral("Impossible de vérifier les mises à jour.\n%1").arg(error));
+        }
+        return;
+    }
+    log().info(QStringLiteral("[UPDATE] Version actuelle: %1, Version disponible: %2")
+                   .arg(current, manifest->version));
+    log().info(QStringLiteral("[UPDATE] Nouvelle version disponible? %1")
+                   .arg(newer ? QStringLiteral("True") : QStringLiteral("False")));
+    if (!newer) {
+        if (!silent) {
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Mise à jour"),
+                QStringLiteral("Vous disposez déjà de la dernière version ✨\n"
+                               "Merci de rester à jour, je continue à bichonner Relevio pour vous !"));
+        }
+        return;
+    }
+    const QString offer =
+        QStringLiteral(
+            "Une nouvelle version de <b>Relevio</b> est prête pour vous !\n\n<ul><li>Version installée : "
+            "%1</li><li>Nouvelle version : %2</li></ul><b>Nouveautés :</b>\n%3\n\nL'installation est "
+            "rapide et automatique. Voulez-vous mettre à jour maintenant ?")
+            .arg(current.toHtmlEscaped(), manifest->version.toHtmlEscaped(), manifest->changelog)
+            // Rich text ignores line feeds: the offer's paragraphs, and the changelog's lines, need breaks.
+            .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    const int answer = user_dialogs().ask_choice(
+        UserDialogs::MessageKind::Question, main_window_, QStringLiteral("Mise à Jour Disponible - Relevio"),
+        offer, {QStringLiteral("Oui, Mettre à Jour"), QStringLiteral("Non, Plus Tard")}, 0, 1,
+        {UserDialogs::ButtonRole::Accept, UserDialogs::ButtonRole::Reject});
+    if (answer == 0) {
+        offered_ = manifest;
+        start_update_process(manifest->url);
+    }
+}
+
+void UpdateManager::start_update_process(const QString& update_url) {
+    if (downloader_) {
+        return;
+    }
+    // A cancelled download stops within a few milliseconds; it must not write into the new one's file.
+    for (UpdateDownloader* worker : findChildren<UpdateDownloader*>()) {
+        worker->request_stop();
+        worker->wait();
+    }
+    // An installed package lives in a folder the user cannot write: its updates come from the
+    // system's package manager, and a download would only fail at the end.
+    const QFileInfo folder(app_dir);
+    if (!folder.isDir() || !folder.isWritable()) {
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Mise à jour"),
+            QStringLiteral(
+                "Relevio est installé dans un dossier protégé (%1) et ne peut pas se mettre à jour "
+                "lui-même.\n\nVeuillez installer la nouvelle version avec le gestionnaire de paquets "
+                "de votre système.")
+                .arg(QDir::toNativeSeparators(app_dir)));
+        return;
+    }
+    update_archive_path = QDir(app_dir).filePath(QLatin1String(UPDATE_ARCHIVE_NAME));
+
+    progress_dialog_ = new QProgressDialog(QStringLiteral("Téléchargement de la mise à jour..."),
+                                           QStringLiteral("Annuler"), 0, 100, main_window_);
+    progress_dialog_->setWindowModality(Qt::WindowModal);
+    progress_dialog_->setAutoClose(false);
+    progress_dialog_->setAutoReset(false);
+    progress_dialog_->setMinimumDuration(0);
+    progress_dialog_->setValue(0);
+
+    downloader_ = new UpdateDownloader(update_url, update_archive_path, this);
+    connect(
+        downloader_, &UpdateDownloader::progress, this,
+        [this](int percent) {
+            if (progress_dialog_) {
+                // A modal progress dialog runs the event queue inside setValue: the end of the
+                // download must not be handled in there, under the dialog's feet.
+                updating_progress_ = true;
+                progress_dialog_->setValue(percent);
+                updating_progress_ = false;
+            }
+        },
+        Qt::QueuedConnection);
+    connect(downloader_, &UpdateDownloader::finished_download, this, &UpdateManager::on_download_finished,
+            Qt::QueuedConnection);
+    connect(downloader_, &QThread::finished, downloader_, &QObject::deleteLater);
+    connect(progress_dialog_, &QProgressDialog::canceled, this, &UpdateManager::cancel_download);
+    progress_dialog_->show();
+    downloader_->start();
+}
+
+void UpdateManager::cancel_download() {
+    if (downloader_) {
+        downloader_->request_stop();
+        downloader_ = nullptr;
+    }
+    close_progress_dialog();
+}
+
+void UpdateManager::close_progress_dialog() {
+    if (QProgressDialog* dialog = progress_dialog_) {
+        progress_dialog_ = nullptr;
+        // Closing a progress dialog reports a cancel; this one is closed because the work is over.
+        disconnect(dialog, nullptr, this, nullptr);
+        dialog->close();
+        dialog->deleteLater();
+    }
+}
+
+void UpdateManager::on_download_finished(bool success, const QString& result) {
+    if (updating_progress_) {
+        QTimer::singleShot(0, this, [this, success, result] { on_download_finished(success, result); });
+        return;
+    }
+    downloader_ = nullptr;
+    close_progress_dialog();
+    if (!success) {
+        const bool missing =
+            result.contains(QLatin1String("404")) || result.contains(QLatin1String("Not Found"));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, main_window_, DOWNLOAD_ERROR_TITLE,
+            missing ? QStringLiteral(
+                          "Le fichier de mise à jour n'est pas disponible sur le serveur.\n\nErreur: %1\n\n"
+                          "Veuillez réessayer plus tard ou télécharger manuellement la mise à jour depuis "
+                          "le site web.")
+                          .arg(result)
+                    : QStringLiteral("La mise à jour n'a pas pu être téléchargée.\n\nErreur: %1\n\n"
+                                     "Vérifiez votre connexion internet et réessayez.")
+                          .arg(result));
+        Q_EMIT download_handled();
+        return;
+    }
+    const QString refusal = offered_ ? verify_update_archive(result, *offered_, public_key)
+                                     : QStringLiteral("Aucun manifeste ne décrit cette archive.");
+    if (!refusal.isEmpty()) {
+        log().error(QStringLiteral("[UPDATE] Archive refusée: %1").arg(refusal));
+        QFile::remove(result);
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, main_window_, DOWNLOAD_ERROR_TITLE,
+            QStringLiteral("La mise à jour téléchargée a été refusée : elle ne provient pas "
+                           "de l'éditeur de Relevio ou elle a été modifiée.\n\nErreur: %1\n\n"
+                           "Rien n'a été installé.")
+                .arg(refusal));
+        Q_EMIT download_handled();
+        return;
+    }
+    try {
+        updater_script_path = _prepare_updater_script(result);
+    } catch (const std::exception& failure) {
+        const QString message = QString::fromStdString(failure.what());
+        log().error(QStringLiteral("[UPDATE] Erreur lors de la préparation du script: %1").arg(message),
+                    failure);
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur de Mise à Jour"),
+            QStringLiteral("Impossible de préparer le script de mise à jour.\n\nErreur: %1").arg(message));
+        Q_EMIT download_handled();
+        return;
+    }
+    user_dialogs().show_message(
+        UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Téléchargement terminé"),
+        QStringLiteral("L'application va maintenant se fermer pour installer la mise à jour.\n"
+                       "Vous pourrez la relancer manuellement une fois l'installation "
+                       "terminée."));
+    Q_EMIT download_handled();
+    _launch_updater_and_quit();
+}
+
+QString UpdateManager::_prepare_updater_script(const QString&) {
+    log().info(QStringLiteral("[UPDATE] Préparation du script updater"));
+    const QDir dir(app_dir);
+    QString executable = QFileInfo(app_path).fileName();
+    if (running_on_windows() && QFileInfo::exists(dir.filePath(QStringLiteral("Relevio.exe")))) {
+        executable = QStringLiteral("Relevio.exe");
+    }
+    log().info(QStringLiteral("[UPDATE] Répertoire application: %1").arg(app_dir));
+    log().info(QStringLiteral("[UPDATE] Chemin application: %1").arg(app_path));
+    const QString script_path =
+        dir.filePath(running_on_windows() ? QStringLiteral("updater.bat") : QStringLiteral("updater.sh"));
+    log().info(QStringLiteral("[UPDATE] Création du script: %1").arg(script_path));
+    const QString text = running_on_windows()
+                             ? updater_batch_script(QDir::toNativeSeparators(app_dir), executable)
+                             : updater_shell_script(app_dir, executable, QCoreApplication::applicationPid());
+    QSaveFile file(script_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        throw std::runtime_error(file.errorString().toStdString());
+    }
+    log().info(QStringLiteral("[UPDATE] Script créé: %1").arg(script_path));
+    return script_path;
+}
+
+void UpdateManager::_launch_updater_and_quit() {
+    log().info(QStringLiteral("[UPDATE] Lancement du script updater..."));
+    if (!QFileInfo::exists(updater_script_path)) {
+        log().error(QStringLiteral("[UPDATE] ERREUR: Le script n'existe pas: %1").arg(updater_script_path));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur Critique"),
+            QStringLiteral("Le script updater n'existe pas !\n\nChemin: %1").arg(updater_script_path));
+        return;
+    }
+    if (start_script(updater_script_path)) {
+        log().info(QStringLiteral("[UPDATE] Script lancé avec succès"));
+    }
+    quit_application();
+}
+
+} // namespace relevio
