@@ -828,12 +828,13 @@ void MainWindow::update_properties_panel() {
     if (!properties_manager) {
         return;
     }
-    // The plan tab's selection and tools reach the dock once that tab has its own panels.
     if (tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
         properties_manager->update_for_context(annotator_tab_widget->selection,
                                                annotator_tab_widget->checked_tool_id());
     } else {
-        properties_manager->update_for_context({}, QString());
+        PlanDrawerTab* plan = plan_drawer_tab_widget;
+        properties_manager->update_for_context(plan->selection,
+                                               plan->tool_manager->get_active_tool_id().value_or(QString()));
     }
 }
 
