@@ -147,6 +147,14 @@ void BaseToolPanel::emit_on_finished(QLineEdit* edit, const char* key) {
     });
 }
 
+QLabel* BaseToolPanel::add_field_row(QGridLayout* grid, const QString& label_text, QWidget* field) {
+    add_form_row(grid, label_text, field);
+    const int row = grid->rowCount() - 1;
+    auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+    label->setObjectName(QStringLiteral("panelFieldLabel"));
+    return label;
+}
+
 void BaseToolPanel::focus_field(QWidget* field) {
     field->setFocus(Qt::TabFocusReason);
 }

@@ -72,6 +72,8 @@ protected:
     // Emits `key` with the text when the user finished changing it (Return or loss of focus).
     void emit_on_finished(QLineEdit* edit, const char* key);
     void focus_field(QWidget* field);
+    // A form row whose label takes the panels' field-label look; returns the label.
+    static QLabel* add_field_row(QGridLayout* grid, const QString& label_text, QWidget* field);
 
 private:
     QLabel* title_label_ = nullptr;

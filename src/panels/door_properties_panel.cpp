@@ -1,6 +1,5 @@
 #include "panels/door_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
 #include "core/records/plan_models.h"
 
 #include <QComboBox>
@@ -20,6 +19,8 @@ QPushButton* make_action_button(const QString& text, const char* object_name, co
     button->setObjectName(QLatin1String(object_name));
     button->setToolTip(tooltip);
     button->setAccessibleName(accessible_name);
+    // The caption may be cut in the narrowest dock rather than widen every panel of the stack.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
 }
 
@@ -44,16 +45,15 @@ DoorPropertiesPanel::DoorPropertiesPanel(QWidget* parent)
     }
     style_combo->setToolTip(QStringLiteral("Choisir le style de porte."));
     style_combo->setAccessibleName(QStringLiteral("Style de porte"));
-    add_form_row(grid, QStringLiteral("Style :"), style_combo);
-    style_label = qobject_cast<QLabel*>(grid->itemAtPosition(0, 0)->widget());
+    style_label = add_field_row(grid, QStringLiteral("Style :"), style_combo);
     width_spin =
         make_length_spin("width_spin", 20.0, 500.0, QStringLiteral("Largeur de l'ouverture en centimètres."),
                          QStringLiteral("Largeur de l'ouverture"));
-    add_form_row(grid, QStringLiteral("Largeur :"), width_spin);
+    add_field_row(grid, QStringLiteral("Largeur :"), width_spin);
     color_button =
         make_color_button(QStringLiteral("Couleur..."), QStringLiteral("Choisir la couleur de l'ouverture."),
                           QStringLiteral("Choisir la couleur de l'ouverture"));
-    add_form_row(grid, QStringLiteral("Couleur :"), color_button);
+    add_field_row(grid, QStringLiteral("Couleur :"), color_button);
 
     QHBoxLayout* actions = add_actions_row();
     h_mirror_button = make_action_button(QStringLiteral("Miroir Horizontal (Charnière)"), "h_mirror_button",
@@ -62,6 +62,8 @@ DoorPropertiesPanel::DoorPropertiesPanel(QWidget* parent)
     v_mirror_button = make_action_button(QStringLiteral("Miroir Vertical (Ouverture)"), "v_mirror_button",
                                          QStringLiteral("Inverser le sens d'ouverture de la porte."),
                                          QStringLiteral("Inverser le sens d'ouverture"));
+    // Side by side, the two long captions would widen the whole dock past its narrowest width.
+    actions->setDirection(QBoxLayout::TopToBottom);
     actions->addWidget(h_mirror_button);
     actions->addWidget(v_mirror_button);
     add_stretch();

@@ -1,6 +1,5 @@
 #include "panels/furniture_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
 #include "plan/tools/place_furniture_tool.h"
 #include "plan/tools/plan_tool_manager.h"
 
@@ -16,15 +15,15 @@ FurniturePropertiesPanel::FurniturePropertiesPanel(PlanToolManager* tool_manager
     width_spin =
         make_length_spin("width_spin", 10.0, 500.0, QStringLiteral("Largeur du mobilier en centimètres."),
                          QStringLiteral("Largeur du mobilier"));
-    add_form_row(grid, QStringLiteral("Largeur :"), width_spin);
+    add_field_row(grid, QStringLiteral("Largeur :"), width_spin);
     height_spin =
         make_length_spin("height_spin", 10.0, 500.0, QStringLiteral("Hauteur du mobilier en centimètres."),
                          QStringLiteral("Hauteur du mobilier"));
-    add_form_row(grid, QStringLiteral("Hauteur :"), height_spin);
+    add_field_row(grid, QStringLiteral("Hauteur :"), height_spin);
     color_button =
         make_color_button(QStringLiteral("Choisir..."), QStringLiteral("Choisir la couleur du mobilier."),
                           QStringLiteral("Choisir la couleur du mobilier"));
-    add_form_row(grid, QStringLiteral("Couleur :"), color_button);
+    add_field_row(grid, QStringLiteral("Couleur :"), color_button);
     add_stretch();
     emit_on_change(width_spin, "width");
     emit_on_change(height_spin, "height");

@@ -1,7 +1,5 @@
 #include "panels/plan_text_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
-
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +15,7 @@ PlanTextPropertiesPanel::PlanTextPropertiesPanel(QWidget* parent)
     content_edit->setObjectName(QStringLiteral("content_edit"));
     content_edit->setToolTip(QStringLiteral("Texte affiché sur le plan."));
     content_edit->setAccessibleName(QStringLiteral("Contenu du texte de plan"));
-    add_form_row(grid, QStringLiteral("Contenu :"), content_edit);
+    add_field_row(grid, QStringLiteral("Contenu :"), content_edit);
     size_spin = new QSpinBox(this);
     size_spin->setObjectName(QStringLiteral("size_spin"));
     size_spin->setRange(6, 100);
@@ -25,7 +23,7 @@ PlanTextPropertiesPanel::PlanTextPropertiesPanel(QWidget* parent)
     size_spin->setToolTip(QStringLiteral("Taille de la police en points."));
     size_spin->setAccessibleName(QStringLiteral("Taille du texte de plan"));
     size_spin->setKeyboardTracking(false);
-    add_form_row(grid, QStringLiteral("Taille :"), size_spin);
+    add_field_row(grid, QStringLiteral("Taille :"), size_spin);
     color_button =
         make_color_button(QStringLiteral("Couleur..."), QStringLiteral("Choisir la couleur du texte."),
                           QStringLiteral("Choisir la couleur du texte de plan"));

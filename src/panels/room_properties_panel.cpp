@@ -1,7 +1,5 @@
 #include "panels/room_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
-
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +14,7 @@ RoomPropertiesPanel::RoomPropertiesPanel(QWidget* parent)
     name_edit->setObjectName(QStringLiteral("name_edit"));
     name_edit->setToolTip(QStringLiteral("Nom affiché pour la pièce."));
     name_edit->setAccessibleName(QStringLiteral("Nom de la pièce"));
-    add_form_row(grid, QStringLiteral("Nom :"), name_edit);
+    add_field_row(grid, QStringLiteral("Nom :"), name_edit);
     color_button = make_color_button(QStringLiteral("Couleur..."),
                                      QStringLiteral("Choisir la couleur de remplissage de la pièce."),
                                      QStringLiteral("Choisir la couleur de la pièce"));

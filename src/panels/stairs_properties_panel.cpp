@@ -1,7 +1,5 @@
 #include "panels/stairs_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
-
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -15,7 +13,7 @@ StairsPropertiesPanel::StairsPropertiesPanel(QWidget* parent)
     width_spin = make_length_spin("width_spin", 20.0, 500.0,
                                   QStringLiteral("Largeur totale de l'escalier en centimètres."),
                                   QStringLiteral("Largeur de l'escalier"));
-    add_form_row(grid, QStringLiteral("Largeur :"), width_spin);
+    add_field_row(grid, QStringLiteral("Largeur :"), width_spin);
     color_button =
         make_color_button(QStringLiteral("Couleur..."), QStringLiteral("Choisir la couleur de l'escalier."),
                           QStringLiteral("Choisir la couleur de l'escalier"));

@@ -1,7 +1,5 @@
 #include "panels/wall_properties_panel.h"
 
-#include "base/widgets/form_grid.h"
-
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -14,11 +12,11 @@ WallPropertiesPanel::WallPropertiesPanel(QWidget* parent)
     thickness_spin =
         make_length_spin("thickness_spin", 1.0, 100.0, QStringLiteral("Épaisseur du mur en centimètres."),
                          QStringLiteral("Épaisseur du mur"));
-    add_form_row(grid, QStringLiteral("Épaisseur :"), thickness_spin);
+    add_field_row(grid, QStringLiteral("Épaisseur :"), thickness_spin);
     color_button = make_color_button(QStringLiteral("Choisir..."),
                                      QStringLiteral("Choisir la couleur d'affichage du mur."),
                                      QStringLiteral("Choisir la couleur du mur"));
-    add_form_row(grid, QStringLiteral("Couleur :"), color_button);
+    add_field_row(grid, QStringLiteral("Couleur :"), color_button);
     add_stretch();
     emit_on_change(thickness_spin, "thickness");
     apply_tab_order("plan_wall_panel");
