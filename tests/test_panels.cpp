@@ -147,19 +147,21 @@ private Q_SLOTS:
     // ---- The manager: which panel, which title, which hint ----------------------------------
 
     void stack_holds_the_panels_in_their_order() {
-        QCOMPARE(manager->property_stack->indexOf(manager->default_panel), 0);
-        QCOMPARE(manager->property_stack->indexOf(manager->multi_panel), 1);
-        QCOMPARE(manager->property_stack->indexOf(manager->bulk_edit_panel), 2);
+        // Index 0 first: the default, the annotator panels, then the six plan panels.
+        for (int index = 0; index < PANEL_COUNT; ++index) {
+            QCOMPARE(manager->property_stack->indexOf(manager->panel(static_cast<PanelId>(index))), index);
+        }
         QCOMPARE(manager->property_stack->indexOf(manager->zpso_panel), 10);
-        // A plan panel installed later takes its held place after the annotator panels, and a
-        // later one (the room) stays after an earlier one (the wall) whatever the installation order.
+        QCOMPARE(manager->property_stack->count(), PANEL_COUNT);
+        // A panel installed in a held place takes it, whatever the installation order.
         auto* room = new PropertyPanel;
         auto* wall = new PropertyPanel;
         manager->install_plan_panel(PanelId::Room, room);
         manager->install_plan_panel(PanelId::Wall, wall);
         QCOMPARE(manager->property_stack->indexOf(wall), 11);
-        QCOMPARE(manager->property_stack->indexOf(room), 12);
+        QCOMPARE(manager->property_stack->indexOf(room), 16);
         QCOMPARE(manager->panel(PanelId::Room), room);
+        QVERIFY(!manager->room_panel);
     }
 
     void panel_title_and_hint_follow_the_selected_item_data() {
@@ -284,9 +286,8 @@ private Q_SLOTS:
         QCOMPARE(PropertiesManager::panel_for_tool("tool_dimension_line"), PanelId::Default);
         QCOMPARE(PropertiesManager::panel_title(PanelId::PlanText),
                  QStringLiteral("Propriétés - Texte de Plan"));
-        // Until the plan panels are installed their tools show the default panel.
         manager->update_for_context({}, QStringLiteral("tool_wall"));
-        QCOMPARE(manager->current_panel(), manager->default_panel);
+        QCOMPARE(manager->current_panel(), manager->panel(PanelId::Wall));
     }
 
     void narrow_dock_switches_six_panels_to_compact_mode() {

@@ -172,6 +172,7 @@ void UIBuilder::build_properties_manager() {
     services.annotator_tab = w.annotator_tab_widget;
     services.dialog_parent = &w;
     services.dock = w.properties_dock;
+    services.plan_tab = w.plan_drawer_tab_widget;
     w.properties_manager = new PropertiesManager(services, &w);
     w.properties_dock->set_content_widget(w.properties_manager);
     QObject::connect(w.annotator_tab_widget, &AnnotatorTab::selection_or_tool_changed, &w,

@@ -2,11 +2,21 @@
 
 #include "base/widgets/form_grid.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cmath>
+#include <vector>
 
 namespace relevio {
 
@@ -57,6 +67,101 @@ QHBoxLayout* BaseToolPanel::add_actions_row() {
 
 void BaseToolPanel::add_stretch() {
     content_layout->addStretch(1);
+}
+
+void BaseToolPanel::update_display(const Record& record) {
+    shown_record_id_ = record.id();
+    // The editors inside spin boxes and combo boxes are left alone: their owners keep them in step.
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QWidget* field : findChildren<QWidget*>()) {
+        const bool is_field = qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QComboBox*>(field) ||
+                              qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractButton*>(field);
+        QWidget* owner = field->parentWidget();
+        const bool is_inner = qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner);
+        if (is_field && !is_inner) {
+            blockers.push_back(std::make_unique<QSignalBlocker>(field));
+        }
+    }
+    show_record(record);
+}
+
+void BaseToolPanel::commit_pending_edit() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        return;
+    }
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+            spin->interpretText();
+            return;
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && edit->isModified()) {
+        Q_EMIT edit->editingFinished();
+    }
+}
+
+QDoubleSpinBox* BaseToolPanel::make_length_spin(const char* object_name, double minimum, double maximum,
+                                                const QString& tooltip, const QString& accessible_name) {
+    auto* spin = new QDoubleSpinBox(this);
+    spin->setObjectName(QLatin1String(object_name));
+    spin->setDecimals(2);
+    spin->setRange(minimum, maximum);
+    spin->setSuffix(QStringLiteral(" cm"));
+    spin->setToolTip(tooltip);
+    spin->setAccessibleName(accessible_name);
+    // Each value is one undo step: "25" typed must not pass through a 2 cm wall on its way.
+    spin->setKeyboardTracking(false);
+    return spin;
+}
+
+QPushButton* BaseToolPanel::make_color_button(const QString& text, const QString& tooltip,
+                                              const QString& accessible_name) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QStringLiteral("color_button"));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(accessible_name);
+    return button;
+}
+
+void BaseToolPanel::show_color(QPushButton* button, const QString& color) {
+    button->setStyleSheet(QStringLiteral("background-color: %1;").arg(color));
+}
+
+void BaseToolPanel::emit_on_change(QDoubleSpinBox* spin, const char* key) {
+    const QString name = QLatin1String(key);
+    connect(spin, &QDoubleSpinBox::valueChanged, this,
+            [this, name](double value) { _emit_property_change(name, value); });
+}
+
+void BaseToolPanel::emit_on_finished(QLineEdit* edit, const char* key) {
+    const QString name = QLatin1String(key);
+    // Return and then the loss of focus both finish an edit; the text counts once, and only when
+    // the user changed it (showing a record resets the mark).
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+        if (!edit->isModified()) {
+            return;
+        }
+        edit->setModified(false);
+        _emit_property_change(name, edit->text().toStdString());
+    });
+}
+
+QLabel* BaseToolPanel::add_field_row(QGridLayout* grid, const QString& label_text, QWidget* field) {
+    add_form_row(grid, label_text, field);
+    const int row = grid->rowCount() - 1;
+    auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+    label->setObjectName(QStringLiteral("panelFieldLabel"));
+    return label;
+}
+
+void BaseToolPanel::focus_field(QWidget* field) {
+    field->setFocus(Qt::TabFocusReason);
+}
+
+bool differs_from_record(double panel_value, const Record& record, std::string_view field, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::llround(panel_value * scale) != std::llround(record_real(record, field, 0.0) * scale);
 }
 
 } // namespace relevio

@@ -14,14 +14,21 @@
 #include "annotator/items/zpso_item.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/widgets/dock_widgets.h"
+#include "panels/base_tool_panel.h"
 #include "panels/bulk_properties_panel.h"
+#include "panels/door_properties_panel.h"
+#include "panels/furniture_properties_panel.h"
 #include "panels/highlight_properties_panel.h"
 #include "panels/legend_properties_panel.h"
 #include "panels/logo_properties_panel.h"
 #include "panels/multi_select_panel.h"
+#include "panels/plan_text_properties_panel.h"
 #include "panels/probe_properties_panel.h"
+#include "panels/room_properties_panel.h"
 #include "panels/shape_properties_panel.h"
+#include "panels/stairs_properties_panel.h"
 #include "panels/text_properties_panel.h"
+#include "panels/wall_properties_panel.h"
 #include "panels/zone_properties_panel.h"
 #include "panels/zpso_properties_panel.h"
 #include "plan/items/door_item.h"
@@ -32,6 +39,8 @@
 #include "plan/items/stairs_item.h"
 #include "plan/items/wall_item.h"
 #include "plan/items/window_item.h"
+#include "plan/plan_drawer_tab.h"
+#include "plan/tools/plan_tool_manager.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -47,6 +56,7 @@
 #include <QParallelAnimationGroup>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -181,7 +191,8 @@ bool focus_is_on_canvas() {
 } // namespace
 
 PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), tab_guard_(services.annotator_tab) {
+    : QWidget(parent), services_(services), tab_guard_(services.annotator_tab),
+      plan_tab_guard_(services.plan_tab) {
     setObjectName(QStringLiteral("PropertiesManager"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,6 +215,8 @@ PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* par
     build_default_panel();
     build_annotator_panels();
     connect_annotator_panels();
+    build_plan_panels();
+    connect_plan_panels();
     tune_layouts(this);
 
     current_panel_ = default_panel;
@@ -226,6 +239,11 @@ PropertiesManager::~PropertiesManager() {
     // guarded pointers and answer "no panel" once the panels are gone.
     if (tab_guard_) {
         tab_guard_->current_panel_provider = nullptr;
+    }
+    if (plan_tab_guard_) {
+        plan_tab_guard_->hooks().current_panel = nullptr;
+        plan_tab_guard_->hooks().commit_panel_edit = nullptr;
+        plan_tab_guard_->hooks().furniture_panel_size = nullptr;
     }
 }
 
@@ -272,6 +290,71 @@ void PropertiesManager::build_annotator_panels() {
     place(PanelId::Zpso, zpso_panel);
 }
 
+void PropertiesManager::build_plan_panels() {
+    wall_panel = new WallPropertiesPanel;
+    place(PanelId::Wall, wall_panel);
+    door_panel = new DoorPropertiesPanel;
+    place(PanelId::Door, door_panel);
+    PlanDrawerTab* plan_tab = services_.plan_tab;
+    furniture_panel = new FurniturePropertiesPanel(plan_tab ? plan_tab->tool_manager.get() : nullptr);
+    place(PanelId::Furniture, furniture_panel);
+    plantext_panel = new PlanTextPropertiesPanel;
+    place(PanelId::PlanText, plantext_panel);
+    stairs_panel = new StairsPropertiesPanel;
+    place(PanelId::Stairs, stairs_panel);
+    room_panel = new RoomPropertiesPanel;
+    place(PanelId::Room, room_panel);
+}
+
+void PropertiesManager::connect_plan_panels() {
+    PlanDrawerTab* tab = services_.plan_tab;
+    if (!tab) {
+        return;
+    }
+    for (BaseToolPanel* panel : std::initializer_list<BaseToolPanel*>{
+             wall_panel, door_panel, furniture_panel, plantext_panel, stairs_panel, room_panel}) {
+        connect_plan_panel(panel);
+    }
+    connect(wall_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(door_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(furniture_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(plantext_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(stairs_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(room_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    connect(door_panel->h_mirror_button, &QPushButton::clicked, tab,
+            &PlanDrawerTab::on_horizontal_mirror_door);
+    connect(door_panel->v_mirror_button, &QPushButton::clicked, tab, &PlanDrawerTab::on_vertical_mirror_door);
+
+    QPointer<PropertiesManager> guard(this);
+    tab->hooks().current_panel = [guard]() -> PanelContract* {
+        return guard ? guard->current_panel_ : nullptr;
+    };
+    tab->hooks().commit_panel_edit = [guard] {
+        if (guard) {
+            if (auto* plan_panel = qobject_cast<BaseToolPanel*>(guard->current_panel_)) {
+                plan_panel->commit_pending_edit();
+            }
+        }
+    };
+    QPointer<FurniturePropertiesPanel> furniture(furniture_panel);
+    tab->hooks().furniture_panel_size = [furniture]() -> std::optional<QSizeF> {
+        if (!furniture) {
+            return std::nullopt;
+        }
+        return furniture->current_size();
+    };
+}
+
+void PropertiesManager::connect_plan_panel(BaseToolPanel* panel) {
+    // An edit belongs to the record the panel was filled for, whatever is selected by the time
+    // it arrives; shown for a tool, the panel's edits reach no record.
+    PlanDrawerTab* tab = services_.plan_tab;
+    connect(panel, &PropertyPanel::property_value_changed, tab,
+            [tab, panel](const QString& key, const Json& value) {
+                tab->on_property_value_changed_for(panel->shown_record_id(), key, value);
+            });
+}
+
 void PropertiesManager::place(PanelId id, PropertyPanel* panel) {
     const auto index = static_cast<std::size_t>(id);
     if (panels_[index]) {
@@ -292,6 +375,16 @@ void PropertiesManager::install_plan_panel(PanelId id, PropertyPanel* panel) {
         return;
     }
     place(id, panel);
+    // The typed pointers follow the stack: the panel replaced is on its way out.
+    wall_panel = qobject_cast<WallPropertiesPanel*>(this->panel(PanelId::Wall));
+    door_panel = qobject_cast<DoorPropertiesPanel*>(this->panel(PanelId::Door));
+    furniture_panel = qobject_cast<FurniturePropertiesPanel*>(this->panel(PanelId::Furniture));
+    plantext_panel = qobject_cast<PlanTextPropertiesPanel*>(this->panel(PanelId::PlanText));
+    stairs_panel = qobject_cast<StairsPropertiesPanel*>(this->panel(PanelId::Stairs));
+    room_panel = qobject_cast<RoomPropertiesPanel*>(this->panel(PanelId::Room));
+    if (auto* plan_panel = qobject_cast<BaseToolPanel*>(panel); plan_panel && services_.plan_tab) {
+        connect_plan_panel(plan_panel);
+    }
     tune_layouts(panel);
     if (services_.dock) {
         apply_dock_width(services_.dock->width());
@@ -303,7 +396,13 @@ void PropertiesManager::connect_annotator_panels() {
     if (!tab) {
         return;
     }
-    connect(bulk_edit_panel, &PropertyPanel::property_changed, tab, &AnnotatorTab::on_property_changed);
+    // Bulk edits are the annotator's: shown for plan items, the panel must not reach annotations
+    // selected on the other tab.
+    connect(bulk_edit_panel, &PropertyPanel::property_changed, tab, [this, tab] {
+        if (!bulk_shows_plan_items_) {
+            tab->on_property_changed();
+        }
+    });
     connect(multi_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
     connect(legend_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
     for (PropertyPanel* panel : std::initializer_list<PropertyPanel*>{
@@ -416,8 +515,13 @@ QString PropertiesManager::current_title() const {
     return panel_title(panel_id_of(current_panel_));
 }
 
-void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selection,
+void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& items,
                                            const QString& active_tool_id) {
+    // Held by value: confirming a pending edit runs a command, whose refresh may come back here.
+    const QList<QGraphicsItem*> selection = items;
+    if (auto* plan_panel = qobject_cast<BaseToolPanel*>(current_panel_)) {
+        plan_panel->commit_pending_edit();
+    }
     PanelId id = PanelId::Default;
     QString hint;
     if (selection.size() > 1) {
@@ -430,6 +534,8 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selectio
             }
         }
         bulk_edit_panel->update_display(records);
+        bulk_shows_plan_items_ = as_plan_item(selection.first()) != nullptr;
+        bulk_edit_panel->setEnabled(!bulk_shows_plan_items_);
         hint = QStringLiteral("%1 objets sélectionnés").arg(selection.size());
     } else if (selection.size() == 1) {
         id = panel_for_item(selection.first());
@@ -448,6 +554,9 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& selectio
             id = PanelId::Default;
         }
         PropertyPanel* chosen = panel(id);
+        if (auto* plan_panel = qobject_cast<BaseToolPanel*>(chosen)) {
+            plan_panel->forget_record();
+        }
         AnnotatorTab* tab = services_.annotator_tab;
         const bool probe_tool = id == PanelId::Probe;
         if (chosen->has_update_display_for_tool()) {

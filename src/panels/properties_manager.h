@@ -19,14 +19,22 @@ class QStackedWidget;
 namespace relevio {
 
 class AnnotatorTab;
+class BaseToolPanel;
 class BulkPropertiesPanel;
+class DoorPropertiesPanel;
+class FurniturePropertiesPanel;
 class HighlightPropertiesPanel;
 class LegendPropertiesPanel;
 class LogoPropertiesPanel;
 class MultiSelectPanel;
+class PlanDrawerTab;
+class PlanTextPropertiesPanel;
 class ProbePropertiesPanel;
+class RoomPropertiesPanel;
 class ShapePropertiesPanel;
+class StairsPropertiesPanel;
 class TextPropertiesPanel;
+class WallPropertiesPanel;
 class ZPSOPropertiesPanel;
 class ZonePropertiesPanel;
 
@@ -54,7 +62,7 @@ inline constexpr int PANEL_COUNT = static_cast<int>(PanelId::Room) + 1;
 
 // The content of the properties dock: one panel at a time, chosen for the selection (one item,
 // several items) or, with nothing selected, for the active tool, with a one-line hint above it.
-// It owns every panel of both tabs; the plan panels take the places held for them with
+// It owns every panel of both tabs; a plan panel may be replaced in its held place with
 // install_plan_panel.
 class PropertiesManager : public QWidget {
     Q_OBJECT
@@ -105,6 +113,12 @@ public:
     ShapePropertiesPanel* shape_panel = nullptr;
     LegendPropertiesPanel* legend_panel = nullptr;
     ZPSOPropertiesPanel* zpso_panel = nullptr;
+    WallPropertiesPanel* wall_panel = nullptr;
+    DoorPropertiesPanel* door_panel = nullptr;
+    FurniturePropertiesPanel* furniture_panel = nullptr;
+    PlanTextPropertiesPanel* plantext_panel = nullptr;
+    StairsPropertiesPanel* stairs_panel = nullptr;
+    RoomPropertiesPanel* room_panel = nullptr;
     QParallelAnimationGroup* anim_group = nullptr;
 
 Q_SIGNALS:
@@ -115,6 +129,9 @@ private:
     void build_annotator_panels();
     void place(PanelId id, PropertyPanel* panel);
     void connect_annotator_panels();
+    void build_plan_panels();
+    void connect_plan_panels();
+    void connect_plan_panel(BaseToolPanel* panel);
     void tune_layouts(QWidget* root);
     void show_hint(const QString& hint);
     void switch_to(PropertyPanel* panel);
@@ -122,9 +139,11 @@ private:
 
     PanelServices services_;
     QPointer<AnnotatorTab> tab_guard_;
+    QPointer<PlanDrawerTab> plan_tab_guard_;
     std::array<PropertyPanel*, PANEL_COUNT> panels_{};
     PropertyPanel* current_panel_ = nullptr;
     bool compact_ = false;
+    bool bulk_shows_plan_items_ = false;
 };
 
 } // namespace relevio

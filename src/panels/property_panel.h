@@ -17,6 +17,7 @@ namespace relevio {
 
 class AnnotatorTab;
 class AppSettingsManager;
+class PlanDrawerTab;
 class PropertiesDockWidget;
 
 // What the panels reach around them: the settings store (may be absent), the annotator tab whose
@@ -26,6 +27,8 @@ struct PanelServices {
     AnnotatorTab* annotator_tab = nullptr;
     QWidget* dialog_parent = nullptr;
     PropertiesDockWidget* dock = nullptr;
+    // The plan tab whose records the plan panels edit (may be absent).
+    PlanDrawerTab* plan_tab = nullptr;
 };
 
 // A property panel: a widget with the two change signals and the optional operations the

@@ -77,6 +77,10 @@ PlanDrawerTab::PlanDrawerTab(AppSettingsManager& settings, ProjectManager& proje
         }
     };
     history_hooks.before_change = [this] {
+        // A value typed in a panel and not confirmed yet belongs before whatever comes next.
+        if (hooks_.commit_panel_edit) {
+            hooks_.commit_panel_edit();
+        }
         if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {
             tool->cancel_gesture();
         }
@@ -304,6 +308,11 @@ void PlanDrawerTab::on_property_changed() {
 }
 void PlanDrawerTab::on_property_value_changed(const QString& key, const Json& value) {
     event_handler->on_property_value_changed(key, value);
+}
+
+void PlanDrawerTab::on_property_value_changed_for(const QString& record_id, const QString& key,
+                                                  const Json& value) {
+    event_handler->on_property_value_changed_for(record_id, key, value);
 }
 void PlanDrawerTab::on_horizontal_mirror_door() {
     event_handler->on_horizontal_mirror_door();

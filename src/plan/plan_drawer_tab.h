@@ -48,6 +48,9 @@ struct PlanTabHooks {
     std::function<void(const QString&)> show_status;
     // The properties dock's current panel, or null.
     std::function<PanelContract*()> current_panel;
+    // Confirms a value typed in a plan panel but not confirmed yet (run before each change of the
+    // plan history).
+    std::function<void()> commit_panel_edit;
     // "dark" or "light".
     std::function<QString()> current_theme;
     // The canvas of the tab the window shows now: tool cursors go there.
@@ -127,6 +130,7 @@ public:
     void on_selection_changed();
     void on_property_changed();
     void on_property_value_changed(const QString& key, const Json& value);
+    void on_property_value_changed_for(const QString& record_id, const QString& key, const Json& value);
     void on_horizontal_mirror_door();
     void on_vertical_mirror_door();
     void change_item_color();

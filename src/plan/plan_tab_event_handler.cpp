@@ -8,6 +8,7 @@
 #include "core/panel_contract.h"
 #include "core/records/plan_models.h"
 #include "plan/commands/delete_plan_items_command.h"
+#include "plan/commands/plan_command_support.h"
 #include "plan/commands/update_plan_item_command.h"
 #include "plan/items/plan_item_protocol.h"
 #include "plan/plan_drawer_tab.h"
@@ -54,12 +55,15 @@ RecordPtr PlanTabEventHandler::single_selected_record() const {
 }
 
 void PlanTabEventHandler::update_selected(const Json& new_properties) {
-    const RecordPtr record = single_selected_record();
+    update_record(single_selected_record(), new_properties);
+}
+
+void PlanTabEventHandler::update_record(const RecordPtr& record, const Json& new_properties) {
     if (!record) {
         return;
     }
     tab_.history_service->execute(std::make_unique<UpdatePlanItemCommand>(
-        tab_, tab_.selection.front(), record->deep_copy(), new_properties));
+        tab_, tab_.find_item_by_model_id(record->id()), record->deep_copy(), new_properties));
 }
 
 void PlanTabEventHandler::on_property_changed() {
@@ -78,6 +82,16 @@ void PlanTabEventHandler::on_property_value_changed(const QString& key, const Js
     Json change = Json::object();
     change[key.toStdString()] = value;
     update_selected(change);
+}
+
+void PlanTabEventHandler::on_property_value_changed_for(const QString& record_id, const QString& key,
+                                                        const Json& value) {
+    if (record_id.isEmpty()) {
+        return;
+    }
+    Json change = Json::object();
+    change[key.toStdString()] = value;
+    update_record(find_plan_record(tab_.project_items(), record_id), change);
 }
 
 void PlanTabEventHandler::on_horizontal_mirror_door() {

@@ -23,6 +23,9 @@ public:
     void on_property_changed();
     // One command per value a panel emits, even an unchanged one.
     void on_property_value_changed(const QString& key, const Json& value);
+    // A panel's edit of the record it shows, identified by id: one command, even when the
+    // selection has moved on meanwhile; nothing when no record was shown or the record is gone.
+    void on_property_value_changed_for(const QString& record_id, const QString& key, const Json& value);
     void on_horizontal_mirror_door();
     void on_vertical_mirror_door();
     void change_item_color();
@@ -44,6 +47,7 @@ public:
 private:
     // Executes one update of the single selected item's record; nothing without exactly one.
     void update_selected(const Json& new_properties);
+    void update_record(const RecordPtr& record, const Json& new_properties);
     RecordPtr single_selected_record() const;
 
     PlanDrawerTab& tab_;

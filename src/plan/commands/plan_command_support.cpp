@@ -38,9 +38,14 @@ QGraphicsItem* show_plan_record(PlanDrawerTab& tab, const RecordPtr& record) {
 
 void remove_plan_item(PlanDrawerTab& tab, const QString& id) {
     if (QGraphicsItem* item = tab.find_item_by_model_id(id)) {
-        tab.selection.removeAll(item);
+        const bool was_selected = tab.selection.removeAll(item) > 0;
         tab.plan_scene->removeItem(item);
         delete item;
+        // The selection was pruned first, so the scene's own notice finds nothing new: the
+        // properties dock must still stop showing the item.
+        if (was_selected) {
+            Q_EMIT tab.selection_or_tool_changed();
+        }
     }
 }
 
