@@ -79,7 +79,9 @@ void PlanEditTool::deactivate() {
     // A tool change never completes a drag: its records go back to where the press found them, so
     // that nothing is left changed without an undo step.
     cancel_gesture();
-    set_selection_mode(false);
+    // Hover tracking stays as the view keeps it: the opening tool's preview and the status bar's
+    // pointer position live on hover moves, and the opening tool does not turn it on itself.
+    set_no_drag_mode();
     cursor_.reset(view());
 }
 
