@@ -103,6 +103,13 @@ void BaseTool::set_no_drag_mode() const {
     }
 }
 
+void BaseTool::set_selection_mode(bool on) const {
+    if (QGraphicsView* canvas = view()) {
+        canvas->setDragMode(on ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
+    }
+    set_hover_tracking(on);
+}
+
 void BaseTool::show_status(const QString& text) const {
     if (owner_) {
         owner_->show_owner_status(text);

@@ -74,6 +74,9 @@ public:
     void set_hover_tracking(bool on) const;
     // The view's drag mode back to none (no rubber band, no scroll drag).
     void set_no_drag_mode() const;
+    // What the selection tools need of the view while active: rubber-band selection and hover
+    // tracking, both on, or both off again.
+    void set_selection_mode(bool on) const;
 
 protected:
     // A tool without an owner: only explicit services reach anything.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <Qt>
 #include <optional>
 #include <string_view>
 
@@ -29,5 +30,13 @@ using FoundHandle = std::optional<std::string_view>;
 // handle straight above the centre, 90 to its right, 180 below, 270 to its left. The result lies
 // in (-90, 270]; the cursor on the centre gives 90.
 double rotation_angle_from_handle(QPointF pos, QPointF center);
+
+// True for the four resize corners.
+bool is_resize_corner(std::string_view handle);
+
+// The cursor the edit tools show over a handle: the vertical resize arrow for the ends of a line
+// and the width handles, the cross for rotation, the diagonal that runs through the grabbed
+// corner, and the arrow over a body or nothing.
+Qt::CursorShape cursor_for_handle(FoundHandle handle);
 
 } // namespace relevio

@@ -236,6 +236,10 @@ RecordPtr PlanTabEventHandler::_create_model_from_dict(const Json& data) const {
 }
 
 void PlanTabEventHandler::sync_project_and_rebuild_scene(const std::optional<Json>& objects_data) {
+    // A drag in progress is abandoned while its items and records are still the ones it holds.
+    if (BaseTool* tool = tab_.tool_manager ? tab_.tool_manager->get_active_tool() : nullptr) {
+        tool->cancel_gesture();
+    }
     RecordList& records = tab_.project_items();
     if (objects_data && objects_data->is_array()) {
         records.clear();

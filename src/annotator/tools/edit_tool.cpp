@@ -23,11 +23,6 @@ namespace relevio {
 
 namespace {
 
-bool is_resize_corner(std::string_view handle) {
-    return handle == HandleType::TOP_LEFT || handle == HandleType::TOP_RIGHT ||
-           handle == HandleType::BOTTOM_LEFT || handle == HandleType::BOTTOM_RIGHT;
-}
-
 bool is_zpso_record(const Record& record) {
     return record.has_field("linked_probe_ids") && record.has_field("position");
 }
@@ -105,50 +100,13 @@ InteractiveGraphicsView* EditTool::canvas() const {
     return dynamic_cast<InteractiveGraphicsView*>(view());
 }
 
-Qt::CursorShape EditTool::cursor_for_handle(std::optional<std::string_view> handle) {
-    if (!handle) {
-        return Qt::ArrowCursor;
-    }
-    if (*handle == HandleType::START || *handle == HandleType::END || *handle == HandleType::P1 ||
-        *handle == HandleType::P2 || *handle == HandleType::WIDTH) {
-        return Qt::SizeVerCursor;
-    }
-    if (*handle == HandleType::ROTATION) {
-        return Qt::CrossCursor;
-    }
-    if (*handle == HandleType::TOP_LEFT || *handle == HandleType::BOTTOM_RIGHT) {
-        return Qt::SizeFDiagCursor;
-    }
-    if (*handle == HandleType::TOP_RIGHT || *handle == HandleType::BOTTOM_LEFT) {
-        return Qt::SizeBDiagCursor;
-    }
-    return Qt::ArrowCursor;
-}
-
 void EditTool::activate() {
-    if (QGraphicsView* canvas_view = view()) {
-        canvas_view->setDragMode(QGraphicsView::RubberBandDrag);
-    }
-    set_hover_tracking(true);
+    set_selection_mode(true);
 }
 
 void EditTool::deactivate() {
-    set_no_drag_mode();
-    set_hover_tracking(false);
-    current_cursor_ = Qt::ArrowCursor;
-    if (QGraphicsView* canvas_view = view()) {
-        canvas_view->viewport()->setCursor(Qt::ArrowCursor);
-    }
-}
-
-void EditTool::show_cursor(Qt::CursorShape shape) {
-    if (shape == current_cursor_) {
-        return;
-    }
-    current_cursor_ = shape;
-    if (QGraphicsView* canvas_view = view()) {
-        canvas_view->viewport()->setCursor(shape);
-    }
+    set_selection_mode(false);
+    cursor_.reset(view());
 }
 
 std::optional<EditTool::Pick> EditTool::pick_at(QPointF scene_pos) const {
@@ -286,7 +244,7 @@ void EditTool::on_move(QMouseEvent* event) {
     last_known_point_ = point;
     if (!drag_start_) {
         const std::optional<Pick> pick = pick_at(point);
-        show_cursor(cursor_for_handle(pick ? std::optional(pick->handle) : std::nullopt));
+        cursor_.show(view(), cursor_for_handle(pick ? std::optional(pick->handle) : std::nullopt));
         if (InteractiveGraphicsView* canvas_view = canvas()) {
             canvas_view->default_move(event);
         }

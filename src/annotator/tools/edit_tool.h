@@ -2,6 +2,7 @@
 
 #include "core/base_tool.h"
 #include "core/handle_type.h"
+#include "core/tool_cursor.h"
 #include "core/records/record.h"
 
 #include <QPointF>
@@ -50,10 +51,7 @@ public:
     QGraphicsItem* item_being_edited() const { return item_being_edited_; }
     std::optional<std::string_view> active_handle() const { return active_handle_; }
     std::optional<QPointF> anchor_point() const { return anchor_point_; }
-    Qt::CursorShape current_cursor() const { return current_cursor_; }
-
-    // The cursor shown while hovering over a handle.
-    static Qt::CursorShape cursor_for_handle(std::optional<std::string_view> handle);
+    Qt::CursorShape current_cursor() const { return cursor_.shape(); }
 
 private:
     InteractiveGraphicsView* canvas() const;
@@ -66,7 +64,6 @@ private:
     void commit(QPointF final_point);
     void restore_snapshots();
     void clear_drag_state();
-    void show_cursor(Qt::CursorShape shape);
     const RecordPtr* snapshot_of(const QGraphicsItem* item) const;
 
     std::optional<QPointF> drag_start_;
@@ -76,7 +73,7 @@ private:
     std::optional<std::string_view> active_handle_;
     std::optional<QPointF> anchor_point_;
     std::optional<QPointF> last_known_point_;
-    Qt::CursorShape current_cursor_ = Qt::ArrowCursor;
+    ToolCursor cursor_;
 };
 
 } // namespace relevio

@@ -10,6 +10,7 @@
 #include "plan/tools/create_wall_tool.h"
 #include "plan/tools/place_furniture_tool.h"
 #include "plan/tools/place_opening_tool.h"
+#include "plan/tools/plan_edit_tool.h"
 
 #include <QGraphicsView>
 
@@ -38,7 +39,7 @@ constexpr CursorEntry kCursors[] = {
 } // namespace
 
 PlanToolManager::PlanToolManager(PlanDrawerTab& tab) : tab_(tab) {
-    tools_.emplace_back(QLatin1String(kEditToolId), nullptr);
+    tools_.emplace_back(QLatin1String(kEditToolId), std::make_unique<PlanEditTool>(tab));
     tools_.emplace_back(QStringLiteral("tool_wall"), std::make_unique<CreateWallTool>(tab));
     tools_.emplace_back(QStringLiteral("tool_stairs"),
                         std::make_unique<CreateLineBasedTool>(tab, RecordKind::StairsModel));

@@ -15,10 +15,8 @@ class BaseTool;
 class PlanDrawerTab;
 
 // The plan tab's tools, one instance each for the life of the tab, in palette order, and the
-// active one. Switching away from a wall or room drawing in progress asks first.
-//
-// The selection tool of the plan is built elsewhere: its slot, "tool_edit", stays empty until
-// register_tool() fills it; with it empty, the view's own selection handling applies.
+// active one. Switching away from a wall or room drawing in progress asks first. register_tool()
+// replaces the tool of a slot (a test's own tool, say).
 class PlanToolManager : public BaseToolManager {
 public:
     explicit PlanToolManager(PlanDrawerTab& tab);
