@@ -221,6 +221,7 @@ PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* par
 
     current_panel_ = default_panel;
     property_stack->setCurrentWidget(default_panel);
+    fit_stack_to_current();
     if (AnnotatorTab* tab = services_.annotator_tab) {
         QPointer<PropertiesManager> guard(this);
         tab->current_panel_provider = [guard]() -> PanelContract* {
@@ -588,8 +589,21 @@ void PropertiesManager::show_hint(const QString& hint) {
     context_label->setVisible(!hint.isEmpty());
 }
 
+void PropertiesManager::fit_stack_to_current() {
+    // A stack is as large as its largest page: one wide panel would cut every other one off at
+    // the dock's edge. The pages not shown ask for no room.
+    QWidget* current = property_stack->currentWidget();
+    for (int index = 0; index < property_stack->count(); ++index) {
+        QWidget* page = property_stack->widget(index);
+        const QSizePolicy::Policy policy = page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+    property_stack->updateGeometry();
+}
+
 void PropertiesManager::switch_to(PropertyPanel* panel) {
     property_stack->setCurrentWidget(panel);
+    fit_stack_to_current();
     animate(panel);
     current_panel_ = panel;
     const PanelId id = panel_id_of(panel);

@@ -134,6 +134,7 @@ private:
     void connect_plan_panel(BaseToolPanel* panel);
     void tune_layouts(QWidget* root);
     void show_hint(const QString& hint);
+    void fit_stack_to_current();
     void switch_to(PropertyPanel* panel);
     void animate(PropertyPanel* panel);
 
