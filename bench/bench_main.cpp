@@ -6,6 +6,7 @@
 //
 // Google Benchmark's own options (--benchmark_filter=…) pass through.
 
+#include "annotator/view_manager.h"
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -19,6 +20,7 @@
 #include "core/records/annotation_models.h"
 #include "core/transforms/transform_service.h"
 #include "panels/bulk_properties_panel.h"
+#include "panels/image_adjustment_panel.h"
 #include "panels/properties_manager.h"
 #include "plan/plan_drawer_tab.h"
 #include "project/export_options_dialog.h"
@@ -40,10 +42,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -55,7 +58,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -598,6 +603,52 @@ void tab_switch(benchmark::State& state, bool plan_changed) {
     open_path_in_window.clear();
 }
 
+// A drag of the brightness slider over 20 positions at the pace of a pointer (one position every
+// 16 ms), until the picture shows the last one. Positions that arrive while the picture is being
+// adjusted are delivered together, as the window system delivers a backlog of pointer moves; the
+// figure is what the user waits from the first move to the final picture (320 ms of pointer time
+// at least): well above it, the picture lags behind the pointer.
+void slider_drag(benchmark::State& state, int width, int height) {
+    MainWindow& main_window = headless_window();
+    open_path_in_window.clear();
+    main_window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+    main_window.context->view_manager->load_transformed_image(
+        synthetic_scan(tiny ? 300 : width, tiny ? 200 : height, QImage::Format_RGB32), {});
+    QCoreApplication::processEvents();
+    QSlider& slider = *main_window.image_adj_panel->brightness_slider();
+    constexpr int steps = 20;
+    constexpr qint64 pace_ms = 16;
+    int direction = 1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        int delivered = 0;
+        while (delivered < steps) {
+            const qint64 due = std::min<qint64>(steps, clock.elapsed() / pace_ms + 1);
+            for (; delivered < due; ++delivered) {
+                slider.setValue(slider.value() + direction);
+            }
+            QCoreApplication::processEvents();
+            if (delivered < steps) {
+                const qint64 wait = delivered * pace_ms - clock.elapsed();
+                if (wait > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                }
+            }
+        }
+        // The last position's picture is made on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        direction = -direction;
+    }
+    main_window.image_adj_panel->reset_values();
+    QCoreApplication::processEvents();
+    ProjectManager& project = *main_window.context->project_manager;
+    project.source_image = QImage();
+    project.current_image_path.clear();
+    project.work_is_saved = true;
+    main_window.rebuild_scene_from_models();
+}
+
 void startup(benchmark::State& state, const char* which) {
     for (auto _ : state) {
         if (run_child({program_path, std::string("--startup-child=") + which}).status != 0) {
@@ -881,6 +932,8 @@ const std::vector<Case>& cases() {
         {"wall_snap", "Wall tool move, 2000 walls", Goal::Milliseconds, 2.0, ""},
         {"tab_switch", "To annotator, 1000 + 2000 walls, reuse", Goal::Milliseconds, 50.0, ""},
         {"overlay_render", "To annotator, plan changed (render)", Goal::Report, 0.0, ""},
+        {"slider_drag", "Slider drag, 20 steps, 6000x4000", Goal::Report, 0.0, ""},
+        {"slider_drag_huge", "Slider drag, 20 steps, 14000x10000", Goal::Report, 0.0, ""},
         {"startup", "Start-up to the main window shown", Goal::Ratio, 2.0, ""},
         {"scan_memory", "Peak memory, 14000x10000 scan", Goal::Memory, 3.0, ""},
         {"large_open", "Open 12000x9000 PNG scan project", Goal::Ratio, 1.3, ""},
@@ -1025,6 +1078,12 @@ void register_cases() {
     add(
         "overlay_render/relevio", [](benchmark::State& s) { tab_switch(s, true); }, 3)
         ->Iterations(tiny ? 1 : 3);
+    add(
+        "slider_drag/relevio", [](benchmark::State& s) { slider_drag(s, 6000, 4000); }, 3)
+        ->Iterations(tiny ? 1 : 3);
+    add(
+        "slider_drag_huge/relevio", [](benchmark::State& s) { slider_drag(s, 14000, 10000); }, 3)
+        ->Iterations(1);
     add(
         "startup/relevio", [](benchmark::State& s) { startup(s, "relevio"); }, 5)
         ->Iterations(tiny ? 1 : 3);
