@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -68,7 +69,8 @@ public:
     ~PlanRenderingScope() {
         // Only what is still in the scene is touched: nothing may have been deleted meanwhile,
         // but a failure half-way must not reach a freed item.
-        const QList<QGraphicsItem*> present = scene_.items();
+        const QList<QGraphicsItem*> items = scene_.items();
+        const QSet<QGraphicsItem*> present(items.cbegin(), items.cend());
         for (QGraphicsItem* item : hidden_) {
             if (present.contains(item)) {
                 item->setVisible(true);
@@ -201,11 +203,7 @@ void UIManager::switch_to_annotator() {
     }
     prepare_plan_overlay();
     window_.rebuild_scene_from_models();
-    if (!overlay_image_.isNull()) {
-        context_.view_manager->set_plan_overlay(overlay_pixmap_, overlay_offset_.value_or(QPointF(0, 0)));
-    } else {
-        context_.view_manager->clear_plan_overlay();
-    }
+    lay_plan_overlay();
     AnnotatorTab* tab = window_.annotator_tab_widget;
     if (tab) {
         tab->connect_scene_selection();
@@ -307,6 +305,10 @@ void UIManager::on_plan_reloaded() {
     }
     overlay_needs_refresh_ = true;
     prepare_plan_overlay();
+    lay_plan_overlay();
+}
+
+void UIManager::lay_plan_overlay() {
     if (!overlay_image_.isNull()) {
         context_.view_manager->set_plan_overlay(overlay_pixmap_, overlay_offset_.value_or(QPointF(0, 0)));
     } else {

@@ -49,6 +49,8 @@ private:
     void switch_to_plan();
     void prepare_plan_overlay();
     void render_plan_overlay();
+    // The rendered plan into the annotator scene, or none.
+    void lay_plan_overlay();
     void show_gestion_pages(int index);
     void show_project_picture_on_plan();
     void show_menus_of_tab(int index);
