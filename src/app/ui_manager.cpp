@@ -264,10 +264,13 @@ void UIManager::switch_to_plan() {
 
 void UIManager::show_project_picture_on_plan() {
     PlanDrawerTab& plan = *window_.plan_drawer_tab_widget;
-    const ProjectManager& project = *context_.project_manager;
+    ProjectManager& project = *context_.project_manager;
     try {
-        if (!project.source_image.isNull()) {
-            plan.set_reference_background(project.source_image);
+        // The project's picture decoded once serves both tabs: decoding its file again for the
+        // plan would hold a second copy of a scan that may weigh hundreds of megabytes.
+        const QImage picture = project.has_background() ? project.get_source_image() : QImage();
+        if (!picture.isNull()) {
+            plan.set_reference_background(picture);
         } else if (!project.current_image_path.isEmpty()) {
             plan.set_reference_background(project.current_image_path);
         } else {
