@@ -604,24 +604,33 @@ void tab_switch(benchmark::State& state, bool plan_changed) {
 }
 
 // A drag of the brightness slider over 20 positions at the pace of a pointer (one position every
-// 16 ms), until the picture shows the last one. Positions that arrive while the picture is being
-// adjusted are delivered together, as the window system delivers a backlog of pointer moves; the
-// figure is what the user waits from the first move to the final picture (320 ms of pointer time
-// at least): well above it, the picture lags behind the pointer.
+// 16 ms), then let go, in the window shown at 1280 x 720 with the scan fitted. Positions that
+// arrive while a picture is being made are delivered together, as the window system delivers a
+// backlog of pointer moves. The figure is what the user waits from the first move to the full
+// picture after letting go (320 ms of pointer time at least); "follow_ms" is the time until the
+// picture on screen shows the last position: near 320 ms, the picture keeps up with the pointer.
 void slider_drag(benchmark::State& state, int width, int height) {
     MainWindow& main_window = headless_window();
     open_path_in_window.clear();
+    main_window.resize(1280, 720);
+    main_window.show();
     main_window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
     main_window.context->view_manager->load_transformed_image(
         synthetic_scan(tiny ? 300 : width, tiny ? 200 : height, QImage::Format_RGB32), {});
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(); // the slide ends and the docks settle
+        QThread::msleep(20);
+    }
+    main_window.canvas_view->fit_to_rect(main_window.context->background_image_item->boundingRect());
     QSlider& slider = *main_window.image_adj_panel->brightness_slider();
     constexpr int steps = 20;
     constexpr qint64 pace_ms = 16;
     int direction = 1;
+    double follow_ms = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        slider.setSliderDown(true);
         int delivered = 0;
         while (delivered < steps) {
             const qint64 due = std::min<qint64>(steps, clock.elapsed() / pace_ms + 1);
@@ -638,8 +647,12 @@ void slider_drag(benchmark::State& state, int width, int height) {
         }
         // The last position's picture is made on the next turn of the event loop.
         QCoreApplication::processEvents();
+        follow_ms += double(clock.nsecsElapsed()) / 1e6;
+        slider.setSliderDown(false);
+        QCoreApplication::processEvents();
         direction = -direction;
     }
+    state.counters["follow_ms"] = benchmark::Counter(follow_ms, benchmark::Counter::kAvgIterations);
     main_window.image_adj_panel->reset_values();
     QCoreApplication::processEvents();
     ProjectManager& project = *main_window.context->project_manager;
@@ -647,6 +660,7 @@ void slider_drag(benchmark::State& state, int width, int height) {
     project.current_image_path.clear();
     project.work_is_saved = true;
     main_window.rebuild_scene_from_models();
+    main_window.hide();
 }
 
 void startup(benchmark::State& state, const char* which) {
@@ -1005,6 +1019,11 @@ public:
                 verdict = "reported";
                 if (mine) {
                     relevio_text = format("%.1f ms", mine->milliseconds);
+                    if (mine->counters.count("follow_ms")) {
+                        // The pointer's own 20 moves take 320 ms: the picture keeps up near that.
+                        verdict = format("reported; on screen after %.0f ms (pointer 320 ms)",
+                                         mine->counters.at("follow_ms"));
+                    }
                 }
                 break;
             case Goal::Pending:

@@ -7,12 +7,14 @@
 #include "annotator/commands/add_items_command.h"
 #include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/tools/tool_manager.h"
+#include "annotator/view_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "panels/image_adjustment_panel.h"
 #include "panels/layer_manager_widget.h"
+#include "project/image_adjuster.h"
 
 #include <QCheckBox>
 #include <QGraphicsPixmapItem>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
+#include <algorithm>
 
 using namespace relevio;
 using namespace relevio::tests;
@@ -288,6 +292,118 @@ private Q_SLOTS:
         const QColor shown = background->pixmap().toImage().pixelColor(5, 5);
         QCOMPARE(shown.red(), 120);
         QVERIFY(!project().work_is_saved);
+    }
+
+    // A scan of 3000 x 2000 in halves of two greys, fitted in a window on screen.
+    QGraphicsPixmapItem* show_large_scan() {
+        QImage source(QSize(3000, 2000), QImage::Format_RGB32);
+        source.fill(QColor(60, 60, 60));
+        for (int y = 0; y < source.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+            std::fill(row + 1500, row + 3000, qRgb(180, 180, 180));
+        }
+        window->resize(1280, 720);
+        window->show();
+        window->tab_bar->setCurrentIndex(1);
+        window->load_new_image_into_project(source, {});
+        QCoreApplication::processEvents();
+        window->canvas_view->fit_to_rect(QRectF(0, 0, 3000, 2000));
+        return static_cast<QGraphicsPixmapItem*>(window->context->background_image_item);
+    }
+
+    QImage full_adjustment(double brightness, double contrast) {
+        ImageAdjuster adjuster;
+        return adjuster.apply(project().get_source_image(), {brightness, contrast, false}).copy();
+    }
+
+    // While the pointer holds a slider, only the part on screen is adjusted, at screen resolution,
+    // above the untouched picture; letting go makes the full picture and takes the preview away.
+    void a_drag_previews_at_screen_resolution_then_the_release_makes_the_full_picture() {
+        QGraphicsPixmapItem* background = show_large_scan();
+        const qint64 before = background->pixmap().cacheKey();
+        QSlider* brightness = window->image_adj_panel->brightness_slider();
+        QSlider* contrast = window->image_adj_panel->contrast_slider();
+        brightness->setSliderDown(true);
+        for (int position = 101; position <= 130; ++position) {
+            brightness->setValue(position);
+        }
+        QCoreApplication::processEvents();
+        ViewManager& view = *window->context->view_manager;
+        QVERIFY(view.adjustment_preview_shown());
+        QCOMPARE(background->pixmap().cacheKey(), before);
+        QVERIFY(!project().work_is_saved);
+        const QList<QGraphicsItem*> children = background->childItems();
+        QCOMPARE(children.size(), 1);
+        auto* preview = static_cast<QGraphicsPixmapItem*>(children.first());
+        const QSize viewport = window->canvas_view->viewport()->size();
+        QVERIFY(preview->pixmap().width() <= viewport.width() + 1);
+        QVERIFY(preview->pixmap().height() <= viewport.height() + 1);
+        // The preview covers the picture where it stands and shows each half as the full picture will.
+        QCOMPARE(preview->sceneBoundingRect().toAlignedRect(), QRect(0, 0, 3000, 2000));
+        const QImage shown = preview->pixmap().toImage();
+        const QImage expected = full_adjustment(1.30, 1.0);
+        for (const QPointF scene_point : {QPointF(400, 1000), QPointF(2600, 1000)}) {
+            const QPoint at = preview->mapFromScene(scene_point).toPoint();
+            const QColor want = expected.pixelColor(scene_point.toPoint());
+            QVERIFY2(
+                std::abs(shown.pixelColor(at).red() - want.red()) <= 1,
+                qPrintable(QStringLiteral("%1 against %2").arg(shown.pixelColor(at).red()).arg(want.red())));
+        }
+
+        // The contrast slider pivots on the mean of the whole picture even when only part of it is
+        // on screen.
+        brightness->setSliderDown(false);
+        QCoreApplication::processEvents();
+        window->canvas_view->fit_to_rect(QRectF(0, 0, 1200, 800));
+        contrast->setSliderDown(true);
+        contrast->setValue(150);
+        QCoreApplication::processEvents();
+        QVERIFY(view.adjustment_preview_shown());
+        preview = static_cast<QGraphicsPixmapItem*>(background->childItems().first());
+        QVERIFY(preview->sceneBoundingRect().width() < 3000);
+        const QImage expected_contrast = full_adjustment(1.30, 1.50);
+        const QPointF dark(300, 300);
+        QVERIFY(std::abs(preview->pixmap().toImage().pixelColor(preview->mapFromScene(dark).toPoint()).red() -
+                         expected_contrast.pixelColor(dark.toPoint()).red()) <= 2);
+
+        contrast->setSliderDown(false);
+        QCoreApplication::processEvents();
+        QVERIFY(!view.adjustment_preview_shown());
+        QVERIFY(background->childItems().isEmpty());
+        QCOMPARE(background->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected_contrast.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // What a user can do while holding a slider: a new picture arrives (a paste by keyboard), or
+    // the view is zoomed with the wheel. Neither leaves a stale preview behind.
+    void a_drag_survives_a_new_picture_and_a_zoom_in_its_middle() {
+        QGraphicsPixmapItem* background = show_large_scan();
+        QSlider* brightness = window->image_adj_panel->brightness_slider();
+        brightness->setSliderDown(true);
+        brightness->setValue(110);
+        QCoreApplication::processEvents();
+        QVERIFY(window->context->view_manager->adjustment_preview_shown());
+
+        window->canvas_view->fit_to_rect(QRectF(1000, 500, 400, 300));
+        brightness->setValue(111);
+        QCoreApplication::processEvents();
+        auto* preview = static_cast<QGraphicsPixmapItem*>(background->childItems().first());
+        QVERIFY(preview->sceneBoundingRect().width() < 1000);
+
+        QImage other(QSize(800, 600), QImage::Format_RGB32);
+        other.fill(QColor(100, 100, 100));
+        window->load_new_image_into_project(other, {});
+        QCoreApplication::processEvents();
+        background = static_cast<QGraphicsPixmapItem*>(window->context->background_image_item);
+        QVERIFY(!window->context->view_manager->adjustment_preview_shown());
+        QCOMPARE(background->pixmap().toImage().pixelColor(5, 5).red(), 111);
+
+        brightness->setValue(112);
+        QCoreApplication::processEvents();
+        brightness->setSliderDown(false);
+        QCoreApplication::processEvents();
+        QVERIFY(background->childItems().isEmpty());
+        QCOMPARE(background->pixmap().toImage().pixelColor(5, 5).red(), 112);
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QGraphicsScene>
 #include <QImageReader>
 #include <QUuid>
+#include <QtMath>
 #include <stdexcept>
 
 namespace relevio {
@@ -107,6 +108,7 @@ void ViewManager::display_background_image(const ImageSource& source) {
 }
 
 void ViewManager::on_image_adjustment_changed(bool user_change) {
+    end_adjustment_preview();
     ProjectManager& project = *context_->project_manager;
     if (!context_->background_image_item || !project.has_background()) {
         return;
@@ -124,6 +126,110 @@ void ViewManager::on_image_adjustment_changed(bool user_change) {
     if (user_change) {
         context_->mark_as_unsaved();
     }
+}
+
+namespace {
+
+// Marks the preview among the background's children.
+constexpr int PREVIEW_DATA_KEY = 0x52565056; // "RVPV"
+// Past this many pixels on screen the preview would cost as much as the picture it stands for.
+constexpr qint64 PREVIEW_MAX_PIXELS = 4'000'000;
+// The reduced whole picture the mean level is taken from: enough pixels for a mean within a level.
+constexpr int PREVIEW_MEAN_SIDE = 512;
+
+// A read-only view of part of a 32-bit image, without copying its pixels.
+QImage part_of(const QImage& image, const QRect& area) {
+    const uchar* first = image.constBits() + static_cast<qsizetype>(area.y()) * image.bytesPerLine() +
+                         static_cast<qsizetype>(area.x()) * 4;
+    return QImage(first, area.width(), area.height(), image.bytesPerLine(), image.format());
+}
+
+} // namespace
+
+QGraphicsPixmapItem* ViewManager::adjustment_preview_item() const {
+    if (QGraphicsPixmapItem* background = background_item()) {
+        for (QGraphicsItem* child : background->childItems()) {
+            if (child->data(PREVIEW_DATA_KEY).toBool()) {
+                return static_cast<QGraphicsPixmapItem*>(child);
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ViewManager::end_adjustment_preview() {
+    delete adjustment_preview_item();
+    preview_.reset();
+}
+
+void ViewManager::preview_image_adjustment() {
+    ProjectManager& project = *context_->project_manager;
+    QGraphicsPixmapItem* background = background_item();
+    InteractiveGraphicsView* canvas = host_->host_canvas_view();
+    if (!background || !canvas || !project.has_background()) {
+        on_image_adjustment_changed();
+        return;
+    }
+    const QImage source = project.get_source_image();
+    if (source.isNull() || source.depth() != 32) {
+        on_image_adjustment_changed();
+        return;
+    }
+    // The part of the picture on screen, and how many screen pixels it covers.
+    const QRect viewport = canvas->viewport()->rect();
+    const QPolygonF on_screen = background->mapFromScene(canvas->mapToScene(viewport));
+    const QRect area = on_screen.boundingRect().toAlignedRect().intersected(source.rect());
+    if (area.isEmpty()) {
+        context_->mark_as_unsaved(); // nothing of the picture is on screen: only the values change
+        return;
+    }
+    const QRectF area_on_screen = canvas->mapFromScene(background->mapToScene(QRectF(area))).boundingRect();
+    const double ratio = canvas->devicePixelRatioF();
+    QSize size(std::min(area.width(), std::max(1, qCeil(area_on_screen.width() * ratio))),
+               std::min(area.height(), std::max(1, qCeil(area_on_screen.height() * ratio))));
+    if (static_cast<qint64>(size.width()) * size.height() > PREVIEW_MAX_PIXELS) {
+        on_image_adjustment_changed();
+        return;
+    }
+    if (!preview_) {
+        preview_ = std::make_unique<AdjustmentPreview>();
+    }
+    AdjustmentPreview& preview = *preview_;
+    if (preview.source_key != source.cacheKey()) {
+        preview.whole = QImage();
+        preview.area = QRect();
+        preview.source_key = source.cacheKey();
+    }
+    if (preview.area != area || preview.picture.size() != size) {
+        const QImage part = part_of(source, area);
+        preview.picture = size == area.size()
+                              ? part.copy()
+                              : part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        preview.area = area;
+    }
+    const QImage* mean_of = nullptr;
+    if (area != source.rect()) {
+        if (preview.whole.isNull()) {
+            preview.whole = source.width() * source.height() <= PREVIEW_MEAN_SIDE * PREVIEW_MEAN_SIDE
+                                ? source
+                                : source.scaled(PREVIEW_MEAN_SIDE, PREVIEW_MEAN_SIDE, Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation);
+        }
+        mean_of = &preview.whole;
+    }
+    const QImage& adjusted = preview.adjuster.apply(preview.picture, host_->image_adjustments(), mean_of);
+    QGraphicsPixmapItem* item = adjustment_preview_item();
+    if (!item) {
+        item = new QGraphicsPixmapItem(background);
+        item->setData(PREVIEW_DATA_KEY, true);
+        item->setAcceptedMouseButtons(Qt::NoButton);
+        item->setTransformationMode(Qt::SmoothTransformation);
+    }
+    item->setPixmap(QPixmap::fromImage(adjusted));
+    item->setPos(area.topLeft());
+    item->setTransform(QTransform::fromScale(static_cast<double>(area.width()) / size.width(),
+                                             static_cast<double>(area.height()) / size.height()));
+    context_->mark_as_unsaved();
 }
 
 void ViewManager::grow_scene_rect_to_items() {

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QGraphicsPixmapItem;
 class QWidget;
@@ -29,6 +30,12 @@ public:
     void display_background_image(const ImageSource& source);
     // user_change: the adjustment came from the user and marks the project modified.
     void on_image_adjustment_changed(bool user_change = true);
+    // While a slider is being dragged: the adjustment shown over the part of the background the
+    // canvas shows, at the canvas's own resolution, above the last full picture. A step then costs
+    // what the screen holds instead of the whole scan. Marks the project modified like a full
+    // adjustment; the full picture follows with on_image_adjustment_changed(), which ends this.
+    void preview_image_adjustment();
+    bool adjustment_preview_shown() const { return adjustment_preview_item() != nullptr; }
     void rebuild_scene_from_models();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     // The same for the result of a rotation, mirror or crop, without the temporary copy.
@@ -63,10 +70,21 @@ private:
     void replace_background(const QImage& image, const RecordList& annotations, bool write_temporary_copy);
     static void write_pasted_copy(const ProjectManager& project);
     QGraphicsPixmapItem* background_item() const;
+    QGraphicsPixmapItem* adjustment_preview_item() const;
+    void end_adjustment_preview();
 
     AnnotatorContext* context_;
     AnnotatorHost* host_;
     ImageAdjuster adjuster_;
+    // The preview's own buffers, so that the full picture's buffer keeps its size across a drag.
+    struct AdjustmentPreview {
+        ImageAdjuster adjuster;
+        qint64 source_key = 0;
+        QRect area;     // of the background, in its pixels
+        QImage picture; // that area at the canvas's resolution
+        QImage whole;   // the whole background reduced, for the mean level contrast pivots on
+    };
+    std::unique_ptr<AdjustmentPreview> preview_;
     WelcomeFactory welcome_factory_;
     QPointer<WelcomePanel> welcome_screen_;
 };

@@ -449,8 +449,23 @@ void MainWindow::on_adjustment_panel_changed() {
     adjustment_refresh_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         adjustment_refresh_pending_ = false;
-        on_image_adjustment_changed();
+        if (image_adj_panel->is_dragging()) {
+            try {
+                context->view_manager->preview_image_adjustment();
+            } catch (const std::exception& failure) {
+                log().error(QStringLiteral("Aperçu de l'ajustement de l'image impossible"), failure);
+            }
+        } else {
+            on_image_adjustment_changed();
+        }
     });
+}
+
+void MainWindow::on_adjustment_drag_finished() {
+    // A step still waiting runs after this and, the slider being let go, makes the full picture.
+    if (!adjustment_refresh_pending_ && context->view_manager->adjustment_preview_shown()) {
+        on_image_adjustment_changed();
+    }
 }
 
 void MainWindow::on_image_adjustment_changed() {

@@ -163,6 +163,8 @@ public:
     // it), the picture on the next turn of the event loop, so that a drag over a large scan shows the
     // last position asked for instead of working through every step it passed.
     void on_adjustment_panel_changed();
+    // The full picture once a slider is let go, if its drag only showed previews.
+    void on_adjustment_drag_finished();
     // The canvas menu of the annotator selection: "Déplacer vers le calque".
     void show_canvas_context_menu(const QPoint& viewport_pos);
 

@@ -120,6 +120,8 @@ void UIBuilder::build_panels() {
     window_->image_adj_panel = new ImageAdjustmentPanel;
     QObject::connect(window_->image_adj_panel, &ImageAdjustmentPanel::values_changed, window_,
                      &MainWindow::on_adjustment_panel_changed);
+    QObject::connect(window_->image_adj_panel, &ImageAdjustmentPanel::drag_finished, window_,
+                     &MainWindow::on_adjustment_drag_finished);
     window_->layer_manager = new LayerManagerWidget(*context);
     QObject::connect(window_->layer_manager, &LayerManagerWidget::layers_changed, window_,
                      &MainWindow::update_scene_visibility);

@@ -53,8 +53,14 @@ ImageAdjustmentPanel::ImageAdjustmentPanel(QWidget* parent)
     connect(brightness_, &QSlider::valueChanged, this, &ImageAdjustmentPanel::values_changed);
     connect(contrast_, &QSlider::valueChanged, this, &ImageAdjustmentPanel::values_changed);
     connect(grayscale_, &QCheckBox::toggled, this, &ImageAdjustmentPanel::values_changed);
+    connect(brightness_, &QSlider::sliderReleased, this, &ImageAdjustmentPanel::drag_finished);
+    connect(contrast_, &QSlider::sliderReleased, this, &ImageAdjustmentPanel::drag_finished);
     connect(reset_, &QPushButton::clicked, this, &ImageAdjustmentPanel::reset_values);
     update_state(false);
+}
+
+bool ImageAdjustmentPanel::is_dragging() const {
+    return brightness_->isSliderDown() || contrast_->isSliderDown();
 }
 
 QVariantMap ImageAdjustmentPanel::get_values() const {

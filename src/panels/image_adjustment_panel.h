@@ -25,6 +25,9 @@ public:
     // Sliders, box and button are usable only while there is a background to adjust.
     void update_state(bool enabled);
 
+    // A slider is held by the pointer: its steps are previews until it is let go.
+    bool is_dragging() const;
+
     QSlider* brightness_slider() const { return brightness_; }
     QSlider* contrast_slider() const { return contrast_; }
     QCheckBox* grayscale_box() const { return grayscale_; }
@@ -33,6 +36,8 @@ public:
 Q_SIGNALS:
     // A slider moved (every step of a drag) or the box changed.
     void values_changed();
+    // A slider dragged with the pointer was let go.
+    void drag_finished();
 
 private:
     QSlider* brightness_;

@@ -43,12 +43,22 @@ QImage to_background_format(QImage image) {
     return std::move(image).convertToFormat(format);
 }
 
-const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments& adjustments) {
+const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments& adjustments,
+                                   const QImage* mean_of) {
     const QImage* input = &source;
     // RGB32 is ARGB32 with every alpha byte set: both are read as they are.
     if (source.format() != QImage::Format_ARGB32 && source.format() != QImage::Format_RGB32) {
         converted_ = source.convertToFormat(QImage::Format_ARGB32);
         input = &converted_;
+    }
+    QImage measured_copy;
+    const QImage* measured = input;
+    if (mean_of && !mean_of->isNull()) {
+        measured = mean_of;
+        if (mean_of->format() != QImage::Format_ARGB32 && mean_of->format() != QImage::Format_RGB32) {
+            measured_copy = mean_of->convertToFormat(QImage::Format_ARGB32);
+            measured = &measured_copy;
+        }
     }
     const int width = input->width();
     const int height = input->height();
@@ -71,12 +81,14 @@ const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments&
         weighted_blue[v] = bright[v] * 7471u + 0x8000u;
     }
     std::uint64_t sums[2] = {0, 0};
+    const int measured_width = measured->width();
+    const int measured_height = measured->height();
     const auto sum_rows = [&](auto level) {
-        split_rows(height, [&](int first, int end) {
+        split_rows(measured_height, [&](int first, int end) {
             std::uint64_t sum = 0;
             for (int y = first; y < end; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(input->constScanLine(y));
-                for (int x = 0; x < width; ++x) {
+                const auto* row = reinterpret_cast<const QRgb*>(measured->constScanLine(y));
+                for (int x = 0; x < measured_width; ++x) {
                     sum += level(row[x]);
                 }
             }
@@ -92,7 +104,8 @@ const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments&
             return (weighted_red[qRed(p)] + weighted_green[qGreen(p)] + weighted_blue[qBlue(p)]) >> 16;
         });
     }
-    const double mean = static_cast<double>(sums[0] + sums[1]) / (static_cast<double>(width) * height);
+    const double mean = static_cast<double>(sums[0] + sums[1]) /
+                        std::max(1.0, static_cast<double>(measured_width) * measured_height);
     const int rounded_mean = static_cast<int>(mean + 0.5);
 
     // Pass 2: contrast about the mean of the brightened image, folded with the brightness into

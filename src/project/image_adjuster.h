@@ -23,8 +23,11 @@ QImage to_background_format(QImage image);
 // pass over two threads and writes into an output buffer kept across calls.
 class ImageAdjuster {
 public:
-    // The adjusted image; shares the adjuster's buffer until the next call.
-    const QImage& apply(const QImage& source, const ImageAdjustments& adjustments);
+    // The adjusted image; shares the adjuster's buffer until the next call. Contrast pivots on
+    // the mean level of `source`, or of `mean_of` when given: a part or a reduced copy of a
+    // picture, adjusted about the mean of (a reduced copy of) the whole, looks as it does there.
+    const QImage& apply(const QImage& source, const ImageAdjustments& adjustments,
+                        const QImage* mean_of = nullptr);
 
     // 8-bit luminance with the 601-2 weights, rounded.
     static int luminance(int red, int green, int blue) {
