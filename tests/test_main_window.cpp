@@ -190,6 +190,22 @@ private Q_SLOTS:
         QCOMPARE(project_path_from_arguments(arguments), expected);
     }
 
+    void tab_argument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("expected"); // -1: none asked for
+        QTest::newRow("none") << QStringList{"relevio", "a.rvproj"} << -1;
+        QTest::newRow("plan") << QStringList{"relevio", "--tab=1", "a.rvproj"} << 0;
+        QTest::newRow("annotator after the path") << QStringList{"relevio", "a.rvproj", "--tab=2"} << 1;
+        QTest::newRow("the last one counts") << QStringList{"relevio", "--tab=2", "--tab=1"} << 0;
+        QTest::newRow("out of range") << QStringList{"relevio", "--tab=3"} << -1;
+        QTest::newRow("the program name is not an argument") << QStringList{"--tab=2"} << -1;
+    }
+    void tab_argument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, expected);
+        QCOMPARE(tab_from_arguments(arguments).value_or(-1), expected);
+    }
+
     void splash_progress_and_monogram() {
         AnimatedSplash splash;
         QVERIFY(!splash.has_logo());

@@ -101,13 +101,14 @@ Json project_info(ProjectManager& project) {
 
 QString command_line_usage() {
     return QStringLiteral(
-        "Utilisation : relevio [PROJET]\n"
+        "Utilisation : relevio [--tab=1|2] [PROJET]\n"
         "              relevio --info PROJET\n"
         "              relevio --save-as=SORTIE.rvproj PROJET\n"
         "              relevio --export=SORTIE.png [--quality=Normal|Haute] PROJET\n"
         "              relevio --register=SORTIE.csv PROJET\n"
         "\n"
         "  PROJET                 ouvre le projet dans l'application (.rvproj, .zip, .locproj, .locproj_v3)\n"
+        "  --tab=1|2              ouvre l'application sur l'onglet 1 (Dessin de Plan) ou 2 (Annotation)\n"
         "  --info PROJET          ouvre le projet sans fenêtre et affiche son contenu en JSON\n"
         "  --save-as=SORTIE PROJET ouvre le projet sans fenêtre et l'enregistre sous SORTIE\n"
         "  --export=SORTIE.png    ouvre le projet sans fenêtre et enregistre son image en PNG\n"

@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,18 @@ QString project_path_from_arguments(const QStringList& arguments) {
         }
     }
     return QString();
+}
+
+std::optional<int> tab_from_arguments(const QStringList& arguments) {
+    std::optional<int> tab;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--tab=1")) {
+            tab = 0;
+        } else if (arguments[i] == QLatin1String("--tab=2")) {
+            tab = 1;
+        }
+    }
+    return tab;
 }
 
 void install_french_translations() {
@@ -98,6 +111,11 @@ int run_application(int argc, char** argv) {
         step(*splash, 50, QStringLiteral("Création de la fenêtre principale…"));
         step(*splash, 70, QStringLiteral("Initialisation de l'interface…"));
         window = std::make_unique<MainWindow>(font_family);
+        // Asked for on the command line (the demo opens on its annotations): wins over the tab
+        // the last session ended on.
+        if (const std::optional<int> tab = tab_from_arguments(QApplication::arguments())) {
+            window->tab_bar->setCurrentIndex(*tab);
+        }
         step(*splash, 90, QStringLiteral("Finalisation…"));
         window->show();
         step(*splash, 100, QStringLiteral("Prêt !"));

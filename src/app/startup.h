@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace relevio {
 
@@ -10,6 +11,10 @@ int run_application(int argc, char** argv);
 
 // The first argument after the program name that does not begin with "--", or empty.
 QString project_path_from_arguments(const QStringList& arguments);
+
+// The tab asked for with "--tab=1" (the plan) or "--tab=2" (the annotator), as a tab index; the
+// last such argument counts, anything else asks for none.
+std::optional<int> tab_from_arguments(const QStringList& arguments);
 
 // Qt's own dialogs and buttons in French, like the rest of the interface.
 void install_french_translations();
