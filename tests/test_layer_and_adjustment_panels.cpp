@@ -332,9 +332,8 @@ private Q_SLOTS:
         QVERIFY(view.adjustment_preview_shown());
         QCOMPARE(background->pixmap().cacheKey(), before);
         QVERIFY(!project().work_is_saved);
-        const QList<QGraphicsItem*> children = background->childItems();
-        QCOMPARE(children.size(), 1);
-        auto* preview = static_cast<QGraphicsPixmapItem*>(children.first());
+        QGraphicsPixmapItem* preview = view.adjustment_preview_item();
+        QCOMPARE(preview->scene(), window->context->scene);
         const QSize viewport = window->canvas_view->viewport()->size();
         QVERIFY(preview->pixmap().width() <= viewport.width() + 1);
         QVERIFY(preview->pixmap().height() <= viewport.height() + 1);
@@ -359,7 +358,7 @@ private Q_SLOTS:
         contrast->setValue(150);
         QCoreApplication::processEvents();
         QVERIFY(view.adjustment_preview_shown());
-        preview = static_cast<QGraphicsPixmapItem*>(background->childItems().first());
+        preview = view.adjustment_preview_item();
         QVERIFY(preview->sceneBoundingRect().width() < 3000);
         const QImage expected_contrast = full_adjustment(1.30, 1.50);
         const QPointF dark(300, 300);
@@ -369,7 +368,6 @@ private Q_SLOTS:
         contrast->setSliderDown(false);
         QCoreApplication::processEvents();
         QVERIFY(!view.adjustment_preview_shown());
-        QVERIFY(background->childItems().isEmpty());
         QCOMPARE(background->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
                  expected_contrast.convertToFormat(QImage::Format_RGB32));
     }
@@ -387,8 +385,13 @@ private Q_SLOTS:
         window->canvas_view->fit_to_rect(QRectF(1000, 500, 400, 300));
         brightness->setValue(111);
         QCoreApplication::processEvents();
-        auto* preview = static_cast<QGraphicsPixmapItem*>(background->childItems().first());
+        QGraphicsPixmapItem* preview = window->context->view_manager->adjustment_preview_item();
         QVERIFY(preview->sceneBoundingRect().width() < 1000);
+
+        // An export asked for by keyboard in the middle of the drag draws the full picture.
+        (void)project().export_scene();
+        QVERIFY(!window->context->view_manager->adjustment_preview_shown());
+        QCOMPARE(background->pixmap().toImage().pixelColor(1200, 1000).red(), 66); // 60 × 1.11, truncated
 
         QImage other(QSize(800, 600), QImage::Format_RGB32);
         other.fill(QColor(100, 100, 100));
@@ -402,7 +405,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         brightness->setSliderDown(false);
         QCoreApplication::processEvents();
-        QVERIFY(background->childItems().isEmpty());
+        QVERIFY(!window->context->view_manager->adjustment_preview_shown());
         QCOMPARE(background->pixmap().toImage().pixelColor(5, 5).red(), 112);
     }
 };

@@ -49,6 +49,7 @@ QGraphicsPixmapItem* ViewManager::background_item() const {
 
 void ViewManager::display_background_image(const ImageSource& source) {
     QGraphicsScene* scene = context_->scene;
+    end_adjustment_preview();
     if (QGraphicsItem* previous = context_->background_image_item) {
         scene->removeItem(previous);
         delete previous;
@@ -130,8 +131,10 @@ void ViewManager::on_image_adjustment_changed(bool user_change) {
 
 namespace {
 
-// Marks the preview among the background's children.
-constexpr int PREVIEW_DATA_KEY = 0x52565056; // "RVPV"
+// Just above the background and under the plan overlay and every annotation. The preview is an
+// item of its own, not a child of the background, so that whatever renders the scene for output
+// (the export) leaves it out like any other item without a record.
+constexpr double PREVIEW_Z = -99.5;
 // Past this many pixels on screen the preview would cost as much as the picture it stands for.
 constexpr qint64 PREVIEW_MAX_PIXELS = 4'000'000;
 // The reduced whole picture the mean level is taken from: enough pixels for a mean within a level.
@@ -147,18 +150,16 @@ QImage part_of(const QImage& image, const QRect& area) {
 } // namespace
 
 QGraphicsPixmapItem* ViewManager::adjustment_preview_item() const {
-    if (QGraphicsPixmapItem* background = background_item()) {
-        for (QGraphicsItem* child : background->childItems()) {
-            if (child->data(PREVIEW_DATA_KEY).toBool()) {
-                return static_cast<QGraphicsPixmapItem*>(child);
-            }
-        }
-    }
-    return nullptr;
+    return preview_ ? preview_->item : nullptr;
 }
 
 void ViewManager::end_adjustment_preview() {
-    delete adjustment_preview_item();
+    if (preview_ && preview_->item) {
+        if (QGraphicsScene* scene = preview_->item->scene()) {
+            scene->removeItem(preview_->item);
+        }
+        delete preview_->item;
+    }
     preview_.reset();
 }
 
@@ -218,17 +219,18 @@ void ViewManager::preview_image_adjustment() {
         mean_of = &preview.whole;
     }
     const QImage& adjusted = preview.adjuster.apply(preview.picture, host_->image_adjustments(), mean_of);
-    QGraphicsPixmapItem* item = adjustment_preview_item();
-    if (!item) {
-        item = new QGraphicsPixmapItem(background);
-        item->setData(PREVIEW_DATA_KEY, true);
-        item->setAcceptedMouseButtons(Qt::NoButton);
-        item->setTransformationMode(Qt::SmoothTransformation);
+    if (!preview.item) {
+        preview.item = new QGraphicsPixmapItem;
+        preview.item->setZValue(PREVIEW_Z);
+        preview.item->setAcceptedMouseButtons(Qt::NoButton);
+        preview.item->setTransformationMode(Qt::SmoothTransformation);
+        context_->scene->addItem(preview.item);
     }
-    item->setPixmap(QPixmap::fromImage(adjusted));
-    item->setPos(area.topLeft());
-    item->setTransform(QTransform::fromScale(static_cast<double>(area.width()) / size.width(),
-                                             static_cast<double>(area.height()) / size.height()));
+    preview.item->setPixmap(QPixmap::fromImage(adjusted));
+    // Its pixels, scaled back to the area's size, laid where the area lies on the background.
+    preview.item->setTransform(QTransform::fromScale(static_cast<double>(area.width()) / size.width(),
+                                                     static_cast<double>(area.height()) / size.height()) *
+                               QTransform::fromTranslate(area.x(), area.y()) * background->sceneTransform());
     context_->mark_as_unsaved();
 }
 
@@ -251,6 +253,7 @@ void ViewManager::rebuild_scene_from_models() {
     // each of them searches that queue: run the pending polish first, or clearing a scene built
     // a moment ago takes time quadratic in its items.
     QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+    end_adjustment_preview();
     scene->clear();
     context_->background_image_item = nullptr;
     context_->plan_overlay_item = nullptr;

@@ -36,6 +36,7 @@ public:
     // adjustment; the full picture follows with on_image_adjustment_changed(), which ends this.
     void preview_image_adjustment();
     bool adjustment_preview_shown() const { return adjustment_preview_item() != nullptr; }
+    QGraphicsPixmapItem* adjustment_preview_item() const;
     void rebuild_scene_from_models();
     void load_new_image_into_project(const QImage& image, const RecordList& annotations);
     // The same for the result of a rotation, mirror or crop, without the temporary copy.
@@ -70,7 +71,6 @@ private:
     void replace_background(const QImage& image, const RecordList& annotations, bool write_temporary_copy);
     static void write_pasted_copy(const ProjectManager& project);
     QGraphicsPixmapItem* background_item() const;
-    QGraphicsPixmapItem* adjustment_preview_item() const;
     void end_adjustment_preview();
 
     AnnotatorContext* context_;
@@ -83,6 +83,7 @@ private:
         QRect area;     // of the background, in its pixels
         QImage picture; // that area at the canvas's resolution
         QImage whole;   // the whole background reduced, for the mean level contrast pivots on
+        QGraphicsPixmapItem* item = nullptr; // in the scene while shown; removed before any clear
     };
     std::unique_ptr<AdjustmentPreview> preview_;
     WelcomeFactory welcome_factory_;

@@ -528,6 +528,12 @@ QGraphicsItem* MainWindow::host_background_item() const {
     return context ? context->background_image_item : nullptr;
 }
 
+void MainWindow::settle_background_picture() {
+    if (context && context->view_manager && context->view_manager->adjustment_preview_shown()) {
+        on_image_adjustment_changed();
+    }
+}
+
 QGraphicsItem* MainWindow::host_plan_overlay_item() const {
     return context ? context->plan_overlay_item : nullptr;
 }

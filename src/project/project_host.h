@@ -44,6 +44,9 @@ public:
     virtual QGraphicsScene* host_scene() const = 0;
     virtual QGraphicsItem* host_background_item() const = 0;
     virtual QGraphicsItem* host_plan_overlay_item() const = 0;
+    // Brings the background item up to the adjustments before it is drawn for output (a slider
+    // drag shows only a preview over the last full picture).
+    virtual void settle_background_picture() {}
 
 protected:
     ProjectHost() = default;
