@@ -3,8 +3,8 @@
 //
 // Random bytes rarely make a ZIP whose checksums hold, so an input that does not start like one
 // is read as entries to pack first: "name\x01content\x01name\x01content...", each content
-// stored when its name's first byte is odd, deflated otherwise. That way the entry names (confinement, collisions)
-// and the contents reach the checks behind the archive's own.
+// stored when its name's first byte is odd, deflated otherwise. That way the entry names (confinement,
+// collisions) and the contents reach the checks behind the archive's own.
 #include "fuzz_support.h"
 
 #include "project/project_file.h"
@@ -29,7 +29,8 @@ bool pack_entries(const QString& path, const QByteArray& text) {
     for (qsizetype i = 0; i + 1 < parts.size() && i < 64; i += 2) {
         const QByteArray& name = parts[i];
         const QByteArray& content = parts[i + 1];
-        zip_source_t* source = zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
         if (!source) {
             continue;
         }
@@ -39,7 +40,8 @@ bool pack_entries(const QString& path, const QByteArray& text) {
             continue;
         }
         const bool stored = !name.isEmpty() && (static_cast<unsigned char>(name[0]) & 1);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     // The parts live until here: libzip reads the buffers when it closes the archive.
     if (zip_close(archive) != 0) {
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         path = fuzz::write_input(QStringLiteral("input.rvproj"), data, size);
     } else {
         path = QDir(fuzz::scratch_folder()).filePath(QStringLiteral("packed.rvproj"));
-        if (!pack_entries(path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)))) {
+        if (!pack_entries(path,
+                          QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)))) {
             return 0;
         }
     }
