@@ -63,7 +63,7 @@ void Logger::open(const QString& file_path) {
     file_path_ = file_path;
     ready_ = true;
     const QString rule(50, QLatin1Char('='));
-    const int line = std::source_location::current().line();
+    const int line = SourceLine::current().line;
     write(Level::Info, rule, {}, line);
     write(Level::Info, QStringLiteral("Logger initialisé. Démarrage de la session."), {}, line);
     write(Level::Info, rule, {}, line);
@@ -122,20 +122,20 @@ void Logger::write(Level level, const QString& message, const QString& trace, in
     }
 }
 
-void Logger::info(const QString& message, std::source_location where) {
-    write(Level::Info, message, {}, static_cast<int>(where.line()));
+void Logger::info(const QString& message, SourceLine where) {
+    write(Level::Info, message, {}, where.line);
 }
 
-void Logger::warning(const QString& message, std::source_location where) {
-    write(Level::Warning, message, {}, static_cast<int>(where.line()));
+void Logger::warning(const QString& message, SourceLine where) {
+    write(Level::Warning, message, {}, where.line);
 }
 
-void Logger::error(const QString& message, std::source_location where) {
-    write(Level::Error, message, {}, static_cast<int>(where.line()));
+void Logger::error(const QString& message, SourceLine where) {
+    write(Level::Error, message, {}, where.line);
 }
 
-void Logger::error(const QString& message, const std::exception& failure, std::source_location where) {
-    write(Level::Error, message, describe_failure(failure), static_cast<int>(where.line()));
+void Logger::error(const QString& message, const std::exception& failure, SourceLine where) {
+    write(Level::Error, message, describe_failure(failure), where.line);
 }
 
 } // namespace relevio

@@ -3,9 +3,16 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
-#include <source_location>
 
 namespace relevio {
+
+// The line a log call was written on. std::source_location is not usable with every compiler we
+// build with (clang 14 with the GNU library lacks it, and the sanitizer and fuzzing builds use
+// that clang); the builtin in a default argument is evaluated at the caller's line on both.
+struct SourceLine {
+    int line = 0;
+    static constexpr SourceLine current(int line = __builtin_LINE()) { return SourceLine{line}; }
+};
 
 // The one application log, "error_log.txt", appended across runs. It is usable before the
 // QApplication exists so that a failure during start-up can always be recorded.
@@ -15,12 +22,12 @@ public:
 
     static Logger& instance();
 
-    void info(const QString& message, std::source_location where = std::source_location::current());
-    void warning(const QString& message, std::source_location where = std::source_location::current());
-    void error(const QString& message, std::source_location where = std::source_location::current());
+    void info(const QString& message, SourceLine where = SourceLine::current());
+    void warning(const QString& message, SourceLine where = SourceLine::current());
+    void error(const QString& message, SourceLine where = SourceLine::current());
     // Logs the message followed by the failure's description on the next lines.
     void error(const QString& message, const std::exception& failure,
-               std::source_location where = std::source_location::current());
+               SourceLine where = SourceLine::current());
     void write(Level level, const QString& message, const QString& trace, int source_line);
 
     // Empty when the log could not be opened (the entries then reach the console only).

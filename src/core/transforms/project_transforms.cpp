@@ -50,7 +50,10 @@ QImage crop_image(const QImage& image, const QRect& pixel_rect) {
 }
 
 PointMapping rotation_mapping(QSizeF before, QSizeF after, double angle) {
-    const auto [sin_a, cos_a] = exact_sin_cos(angle);
+    // Plain variables, not a structured binding: clang 14 cannot capture those in a lambda.
+    const std::pair<double, double> sin_cos = exact_sin_cos(angle);
+    const double sin_a = sin_cos.first;
+    const double cos_a = sin_cos.second;
     const QPointF center(before.width() / 2.0, before.height() / 2.0);
     const QPointF new_center(after.width() / 2.0, after.height() / 2.0);
     return [=](QPointF point) {
