@@ -228,6 +228,48 @@ private Q_SLOTS:
         }
     }
 
+    // Large pictures are decoded into a buffer of their own making: the pixels are the decoder's,
+    // the allocation limit still holds, and a copy that is changed leaves the original alone.
+    void large_pictures_decode_in_place_within_the_limit_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpeg") << QByteArray("JPEG");
+        QTest::newRow("palette png") << QByteArray("PNG");
+    }
+    void large_pictures_decode_in_place_within_the_limit() {
+        QFETCH(QByteArray, format);
+        QImage source(2400, 1800, QImage::Format_RGB32); // 17 MB at four bytes a pixel
+        for (int y = 0; y < source.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                row[x] = qRgb(x / 10 % 256, y / 8 % 256, (x + y) / 20 % 256);
+            }
+        }
+        const QImage stored =
+            format == "PNG" ? source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither) : source;
+        write_file(path("large.img"), encoded(stored, format.constData()));
+        const QImage expected =
+            QImage::fromData(encoded(stored, format.constData())).convertToFormat(QImage::Format_RGB32);
+
+        QImage image;
+        QString reason;
+        QVERIFY2(read_picture(path("large.img"), image, reason), qPrintable(reason));
+        QCOMPARE(image.size(), source.size());
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QCOMPARE(image, expected);
+        QImage copy = image;
+        copy.setPixel(0, 0, qRgb(1, 2, 3));
+        QCOMPARE(image.pixel(0, 0), expected.pixel(0, 0));
+
+        const int previous = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(16);
+        QImage refused;
+        const bool read = read_picture(path("large.img"), refused, reason);
+        QImageReader::setAllocationLimit(previous);
+        QVERIFY(!read);
+        QVERIFY(refused.isNull());
+        QVERIFY(!reason.isEmpty());
+    }
+
     void stale_sessions_take_their_partial_saves_along() {
         const QString parent = path("sessions");
         const QString stale = QDir(parent).filePath(QStringLiteral("session-12345-0123abcd"));

@@ -7,6 +7,7 @@
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "project/project_file.h"
+#include "project/project_json_writer.h"
 #include "project/project_manager.h"
 #include "project/zip_archive.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <zip.h>
 
 using namespace relevio;
 using namespace relevio::tests;
@@ -105,6 +107,88 @@ private Q_SLOTS:
         QVERIFY(project->save_project_as());
         QCOMPARE(ZipReader(path("plan.rvproj")).entry_names(), (QStringList{"project.json", "background_image.jpeg"}));
         QCOMPARE(archive_entry(path("plan.rvproj"), "background_image.jpeg"), read_file(photo));
+    }
+
+    // The save writes records straight to text, on two threads for long lists: the text must be
+    // the pretty dump of the whole tree, byte for byte.
+    void written_text_is_the_dump_of_the_whole_tree() {
+        write_archive(path("s.rvproj"), read_fixture_json("all_kinds_project.json"), "background_image.png",
+                      png_bytes());
+        QVERIFY(project->validate_and_open_project(path("s.rvproj")));
+        RecordList many;
+        for (int i = 0; i < 120; ++i) {
+            for (const RecordPtr& record : project->annotations) {
+                many.push_back(record->deep_copy());
+            }
+        }
+        const ImageAdjustments adjustments{1.2, 0.8, true};
+        for (const RecordList& annotations : {RecordList{}, project->annotations, many}) {
+            for (const RecordList& plan : {RecordList{}, project->plan_objects, many}) {
+                for (const Json& layers : {Json::array(), project->layers}) {
+                    QCOMPARE(project_json_text(QStringLiteral("background_image.png"), adjustments, layers,
+                                               plan, annotations),
+                             dump_project_json(build_project_json(QStringLiteral("background_image.png"),
+                                                                  adjustments, layers, plan, annotations)));
+                }
+            }
+        }
+    }
+
+    // Deflating an already-compressed picture costs a full pass for under 1 %; a raw one still
+    // gains from it.
+    void compressed_backgrounds_are_stored_raw_ones_deflated_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("method");
+        QTest::newRow("jpeg") << "jpg" << int(ZIP_CM_STORE);
+        QTest::newRow("png") << "png" << int(ZIP_CM_STORE);
+        QTest::newRow("bmp") << "bmp" << int(ZIP_CM_DEFLATE);
+    }
+    void compressed_backgrounds_are_stored_raw_ones_deflated() {
+        QFETCH(QString, format);
+        QFETCH(int, method);
+        const QString picture = path(QStringLiteral("plan.") + format);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(200, 190, 180));
+        QVERIFY(image.save(picture, format.toLatin1().constData()));
+        dialogs->file_answers = {picture, path("plan.rvproj")};
+        QVERIFY(project->new_project());
+        QVERIFY(project->save_project_as());
+        const QString entry = QStringLiteral("background_image.") + format;
+        zip_t* raw = zip_open(QFile::encodeName(path("plan.rvproj")).constData(), ZIP_RDONLY, nullptr);
+        QVERIFY(raw);
+        zip_stat_t stat;
+        const bool found = zip_stat(raw, entry.toUtf8().constData(), 0, &stat) == 0;
+        zip_discard(raw);
+        QVERIFY(found);
+        QCOMPARE(int(stat.comp_method), method);
+        QCOMPARE(archive_entry(path("plan.rvproj"), entry), read_file(picture));
+        QVERIFY(project->validate_and_open_project(path("plan.rvproj")));
+        QCOMPARE(project->get_source_image().pixelColor(5, 5), image.pixelColor(5, 5));
+    }
+
+    // An archive may hold a "background_image" entry that its description does not name: the
+    // named picture is the background.
+    void named_picture_wins_over_the_usual_entry_name() {
+        Json data = read_fixture_json("all_kinds_project.json");
+        data["image_filename"] = "plans/rdc.png";
+        {
+            ZipWriter writer(path("p.rvproj"));
+            writer.add_bytes(QStringLiteral("project.json"), dump_project_json(data));
+            writer.add_bytes(QStringLiteral("background_image.png"), png_bytes(7, 7, Qt::red),
+                             ZipWriter::kStored);
+            writer.add_bytes(QStringLiteral("plans/rdc.png"), png_bytes(9, 5, Qt::blue), ZipWriter::kStored);
+            writer.commit();
+        }
+        QVERIFY(project->validate_and_open_project(path("p.rvproj")));
+        QVERIFY(dialogs->message_titles().isEmpty());
+        QCOMPARE(project->get_source_image().size(), QSize(9, 5));
+        QCOMPARE(project->get_source_image().pixelColor(0, 0), QColor(Qt::blue));
+        // Opened again over itself, the usual name alone is used.
+        data["image_filename"] = "background_image.png";
+        write_archive(path("q.rvproj"), data, "background_image.png", png_bytes(7, 7, Qt::red));
+        QVERIFY(project->validate_and_open_project(path("q.rvproj")));
+        QCOMPARE(project->get_source_image().size(), QSize(7, 7));
+        QCOMPARE(window->context->background_image_item->boundingRect().size(), QSizeF(7, 7));
     }
 
     void pasted_image_is_stored_as_png_and_copied_back_after_reopening() {

@@ -132,10 +132,12 @@ private Q_SLOTS:
         ZipWriter writer(path);
         writer.add_bytes(QStringLiteral("project.json"), "{\"version\": \"x\"}");
         writer.add_file(QStringLiteral("background_image.jpg"), image, 1);
+        writer.add_bytes(QStringLiteral("stored.png"), image_bytes, ZipWriter::kStored);
         writer.commit();
 
         ZipReader reader(path);
-        QCOMPARE(reader.entry_names(), (QStringList{"project.json", "background_image.jpg"}));
+        QCOMPARE(reader.entry_names(), (QStringList{"project.json", "background_image.jpg", "stored.png"}));
+        QCOMPARE(reader.read_entry(QStringLiteral("stored.png"), 1 << 20), image_bytes);
         QVERIFY(reader.has_entry(QStringLiteral("project.json")));
         QVERIFY(!reader.has_entry(QStringLiteral("Project.json")));
         QCOMPARE(reader.read_entry(QStringLiteral("background_image.jpg"), 1 << 20), image_bytes);
@@ -143,6 +145,9 @@ private Q_SLOTS:
         zip_stat_t stat;
         QCOMPARE(zip_stat_index(raw, 1, 0, &stat), 0);
         QCOMPARE(stat.comp_method, zip_uint16_t(ZIP_CM_DEFLATE));
+        QCOMPARE(zip_stat_index(raw, 2, 0, &stat), 0);
+        QCOMPARE(stat.comp_method, zip_uint16_t(ZIP_CM_STORE));
+        QCOMPARE(stat.comp_size, zip_uint64_t(image_bytes.size()));
         zip_discard(raw);
     }
 

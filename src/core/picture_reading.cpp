@@ -9,6 +9,11 @@
 #include <png.h>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <cstdint>
+#include <sys/mman.h>
+#endif
+
 namespace relevio {
 
 namespace {
@@ -31,6 +36,23 @@ qint64 max_pixels_per_byte(const QByteArray& format) {
     }
     return 65536;
 }
+
+#ifdef Q_OS_LINUX
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+// Below this a picture is cheap to place anywhere.
+constexpr qint64 kLargePictureBytes = 16LL * 1024 * 1024;
+
+struct Mapping {
+    void* base;
+    std::size_t length;
+};
+
+void release_mapping(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+#endif
 
 struct PngSource {
     QFile* file = nullptr;
@@ -110,8 +132,8 @@ bool decode_png_rows(PngSource& source, QImage& image, std::vector<png_bytep>& r
 #endif
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    image = QImage(static_cast<int>(width), static_cast<int>(height),
-                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image = allocate_picture(QSize(static_cast<int>(width), static_cast<int>(height)),
+                             alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) {
         std::strncpy(source.message, "mémoire insuffisante", sizeof(source.message) - 1);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -141,6 +163,40 @@ bool needs_png_conversion(const QString& path) {
 }
 
 } // namespace
+
+QImage allocate_picture(QSize size, QImage::Format format) {
+    if (size.isEmpty() || format <= QImage::Format_Invalid || format >= QImage::NImageFormats) {
+        return QImage();
+    }
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytes_per_line = (static_cast<qint64>(size.width()) * depth + 31) / 32 * 4;
+    const qint64 bytes = bytes_per_line * size.height();
+    const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (limit > 0 && bytes > limit) {
+        return QImage();
+    }
+#ifdef Q_OS_LINUX
+    if (bytes >= kLargePictureBytes && bytes_per_line <= std::numeric_limits<int>::max()) {
+        // One page more than needed, so that the pixels can start on a 2 MB boundary.
+        const std::size_t length = static_cast<std::size_t>(bytes) + kHugePage;
+        void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base != MAP_FAILED) {
+            const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+            auto* pixels = reinterpret_cast<uchar*>(start);
+            // Only a hint: where it is refused, the pixels take ordinary pages.
+            madvise(pixels, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
+            auto* mapping = new Mapping{base, length};
+            QImage image(pixels, size.width(), size.height(), static_cast<qsizetype>(bytes_per_line), format,
+                         release_mapping, mapping);
+            if (!image.isNull()) {
+                return image;
+            }
+            release_mapping(mapping);
+        }
+    }
+#endif
+    return QImage(size, format);
+}
 
 QString implausible_picture_reason(const QString& path) {
     QImageReader reader(path);
@@ -188,6 +244,12 @@ bool read_picture(const QString& path, QImage& image, QString& reason) {
         return true;
     }
     QImageReader reader(path);
+    // The decoder fills an image of the right size and format in place instead of a fresh one.
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && !(image.size() == size && image.format() == format && image.isDetached())) {
+        image = allocate_picture(size, format);
+    }
     if (!reader.read(&image)) {
         reason = reader.errorString();
         return false;

@@ -1,4 +1,5 @@
 #include "project/project_file.h"
+#include "project/project_json_writer.h"
 
 #include "core/records/annotation_models.h"
 #include "base/logger.h"
@@ -10,9 +11,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -525,6 +528,93 @@ ProjectText read_project_text(const QByteArray& bytes, const JsonLimits& limits)
 QByteArray dump_project_json(const Json& data) {
     const std::string text = data.dump(2, ' ', true);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+namespace {
+
+// Below this many records a second thread costs more than it saves.
+constexpr std::size_t kParallelRecords = 512;
+// Room reserved per record, more than a record's text usually takes: growing a text of megabytes
+// step by step copies it over and over, and pages left untouched cost nothing.
+constexpr qsizetype kReservedRecordBytes = 1024;
+
+// Records as the elements of a list nested `depth` spaces deep, each on its own lines as the
+// pretty dump writes them, joined by ",\n".
+void append_record_texts(const RecordList& records, std::size_t first, std::size_t end, unsigned depth,
+                         QByteArray& out) {
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, QByteArray>(out),
+                                                  ' ');
+    const QByteArray indent(static_cast<qsizetype>(depth), ' ');
+    for (std::size_t i = first; i < end; ++i) {
+        if (i != first) {
+            out += ",\n";
+        }
+        out += indent;
+        serializer.dump(records[i]->to_json(), true, true, 2, depth);
+    }
+}
+
+// A top-level member holding a list of records, as the pretty dump of the whole body writes it.
+void append_record_list(const char* key, const RecordList& records, QByteArray& out) {
+    out += ",\n  \"";
+    out += key;
+    out += "\": ";
+    if (records.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    if (records.size() < kParallelRecords) {
+        append_record_texts(records, 0, records.size(), 4, out);
+    } else {
+        // Records are only read here, and each thread writes its own text.
+        const std::size_t middle = records.size() / 2;
+        QByteArray second_half;
+        second_half.reserve(static_cast<qsizetype>(records.size() - middle) * kReservedRecordBytes);
+        std::exception_ptr helper_failure;
+        std::thread helper([&] {
+            try {
+                append_record_texts(records, middle, records.size(), 4, second_half);
+            } catch (...) {
+                helper_failure = std::current_exception();
+            }
+        });
+        try {
+            append_record_texts(records, 0, middle, 4, out);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (helper_failure) {
+            std::rethrow_exception(helper_failure);
+        }
+        out += ",\n";
+        out += second_half;
+    }
+    out += "\n  ]";
+}
+
+} // namespace
+
+QByteArray project_json_text(const QString& image_filename, const ImageAdjustments& adjustments,
+                             const Json& layers, const RecordList& plan_objects,
+                             const RecordList& annotations) {
+    Json head = Json::object();
+    head["version"] = PROJECT_FILE_VERSION;
+    head["image_filename"] = image_filename.toStdString();
+    head["image_adjustments"] = adjustments_to_json(adjustments);
+    head["layers"] = layers.is_array() ? layers : Json::array();
+    const std::string head_text = head.dump(2, ' ', true);
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(head_text.size()) +
+                 static_cast<qsizetype>(plan_objects.size() + annotations.size() + 1) * kReservedRecordBytes);
+    // Without its closing "\n}": the record lists follow.
+    text.append(head_text.data(), static_cast<qsizetype>(head_text.size()) - 2);
+    append_record_list("plan_objects", plan_objects, text);
+    append_record_list("annotations", annotations, text);
+    text += "\n}";
+    return text;
 }
 
 } // namespace relevio

@@ -12,6 +12,7 @@
 #include "project/image_exporter.h"
 #include "project/probe_register.h"
 #include "project/project_file.h"
+#include "project/project_json_writer.h"
 #include "project/project_utils.h"
 #include "project/recent_projects_manager.h"
 #include "project/session_temp_folder.h"
@@ -28,8 +29,11 @@
 #include <QStatusBar>
 #include <QUuid>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace relevio {
@@ -52,6 +56,22 @@ QByteArray read_whole_file(const QString& path) {
 }
 
 QString what(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+// True when the file holds a picture format that is compressed already (JPEG, PNG, GIF, WebP):
+// deflating it again gains under 1 % and costs a full pass over its bytes. Read from its first
+// bytes, as an extension can lie; a BMP or TIFF scan may be raw pixels and is still deflated.
+bool holds_compressed_picture(const QString& path) {
+    QFile file(path);
+    char head[12] = {};
+    if (!file.open(QIODevice::ReadOnly) || file.read(head, sizeof head) != qint64(sizeof head)) {
+        return false;
+    }
+    const auto starts = [&](const char* magic, int length, int at = 0) {
+        return std::memcmp(head + at, magic, static_cast<std::size_t>(length)) == 0;
+    };
+    return starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1A\n", 8) || starts("GIF8", 4) ||
+           (starts("RIFF", 4) && starts("WEBP", 4, 8));
+}
 
 // The whole file is decoded: a known extension, or even a valid header, does not make a picture.
 // Why a picture of that size is refused, or nothing when it fits the decoder's memory limit.
@@ -84,6 +104,43 @@ QString file_name_of_stored_path(const QString& stored) {
     const qsizetype separator =
         std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
     return stored.mid(separator + 1);
+}
+
+// Decodes a picture on a thread of its own while the caller reads the rest of the project; the
+// thread is joined however the caller leaves.
+class PictureDecoding {
+public:
+    explicit PictureDecoding(const QString& path)
+        : path_(path), thread_([this] { decoded_ = read_picture(path_, image_, reason_); }) {}
+    ~PictureDecoding() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    PictureDecoding(const PictureDecoding&) = delete;
+    PictureDecoding& operator=(const PictureDecoding&) = delete;
+
+    const QString& path() const { return path_; }
+    bool take(QImage& image, QString& reason) {
+        thread_.join();
+        image = std::move(image_);
+        reason = reason_;
+        return decoded_;
+    }
+
+private:
+    const QString path_;
+    QImage image_;
+    QString reason_;
+    bool decoded_ = false;
+    std::thread thread_;
+};
+
+// The picture that an unpacked archive of ours holds: "background_image" and its extension, alone.
+QString background_candidate(const QString& folder) {
+    const QStringList found =
+        QDir(folder).entryList({QStringLiteral("background_image*")}, QDir::Files | QDir::Hidden);
+    return found.size() == 1 ? QDir(folder).filePath(found.front()) : QString();
 }
 
 // Keeps a save's partial file on the session's list for as long as it may exist.
@@ -365,21 +422,22 @@ bool ProjectManager::_perform_save(const QString& path) {
     try {
         const QString image_entry = image_entry_name(current_image_path, !source_image.isNull());
         progress.set(10);
-        const Json data =
-            build_project_json(image_entry, host_->image_adjustments(), layers, plan_objects, annotations);
-        progress.set(30);
-        const QByteArray json = dump_project_json(data);
+        const QByteArray json =
+            project_json_text(image_entry, host_->image_adjustments(), layers, plan_objects, annotations);
         progress.set(50);
         PartialFileNote note(session_temp_dir_.get());
         ZipWriter writer(path);
         // Recorded before the partial file exists: if this instance dies while writing it, the
         // next one removes it.
         note.record(writer.partial_path());
-        writer.add_bytes(QLatin1String(PROJECT_JSON_ENTRY), json, 6);
+        // The lightest level: the description is a small part of the archive, and a higher level
+        // takes several times as long for a few kilobytes less.
+        writer.add_bytes(QLatin1String(PROJECT_JSON_ENTRY), json, 1);
         progress.set(70);
         if (!current_image_path.isEmpty() && QFileInfo(current_image_path).isFile()) {
-            // Images are compressed already: a low deflate level costs nothing and saves seconds.
-            writer.add_file(image_entry, current_image_path, 1);
+            // A raw picture still gains from a light deflate, which costs little.
+            writer.add_file(image_entry, current_image_path,
+                            holds_compressed_picture(current_image_path) ? ZipWriter::kStored : 1);
         } else if (!source_image.isNull() && !image_entry.isEmpty()) {
             QByteArray png;
             QBuffer buffer(&png);
@@ -387,7 +445,7 @@ bool ProjectManager::_perform_save(const QString& path) {
             if (!source_image.save(&buffer, "PNG")) {
                 throw std::runtime_error("encodage PNG de l'image de fond impossible");
             }
-            writer.add_bytes(image_entry, png, 1);
+            writer.add_bytes(image_entry, png, ZipWriter::kStored);
         }
         writer.commit();
         progress.set(100);
@@ -486,14 +544,22 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     const QString staging = new_extraction_folder();
     ProjectText project;
     QString image_path;
+    // The background of an archive we wrote is known by its name before the description says so:
+    // it is decoded meanwhile, and used once the description names it.
+    std::optional<PictureDecoding> early_decoding;
     try {
         ZipReader(path).extract_all(staging);
         const QString json_path = QDir(staging).filePath(QLatin1String(PROJECT_JSON_ENTRY));
         if (!QFileInfo(json_path).isFile()) {
             throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
         }
+        const QString candidate = background_candidate(staging);
+        if (!candidate.isEmpty()) {
+            early_decoding.emplace(candidate);
+        }
         project = read_project_text(read_whole_file(json_path));
     } catch (...) {
+        early_decoding.reset();
         QDir(staging).removeRecursively();
         throw;
     }
@@ -508,7 +574,10 @@ bool ProjectManager::open_packaged_project(const QString& path) {
             // Decoded now, so that a refused picture is said, and a good one is not decoded twice.
             QImage decoded;
             QString reason;
-            if (read_picture(candidate, decoded, reason)) {
+            const bool read = early_decoding && early_decoding->path() == candidate
+                                  ? early_decoding->take(decoded, reason)
+                                  : read_picture(candidate, decoded, reason);
+            if (read) {
                 keep_checked_picture(candidate, std::move(decoded));
             } else {
                 // The file stays the project's background, so that a save keeps it. It is said once:

@@ -451,9 +451,10 @@ ZipWriter::~ZipWriter() {
     }
 }
 
-void ZipWriter::set_deflate(long long index, int level) {
-    if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                 static_cast<zip_uint32_t>(level)) != 0) {
+void ZipWriter::set_compression(long long index, int level) {
+    const zip_int32_t method = level == kStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), method,
+                                 static_cast<zip_uint32_t>(level == kStored ? 0 : level)) != 0) {
         fail(QStringLiteral("Compression impossible (%1)").arg(archive_error(archive_)));
     }
 }
@@ -476,7 +477,7 @@ void ZipWriter::add_source(const QString& entry_name, zip_source* source, int le
         zip_source_free(source);
         fail(QStringLiteral("Impossible d'ajouter %1 (%2)").arg(entry_name, archive_error(archive_)));
     }
-    set_deflate(index, level);
+    set_compression(index, level);
 }
 
 void ZipWriter::add_bytes(const QString& entry_name, const QByteArray& bytes, int level) {

@@ -63,8 +63,10 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Compression level 1..9 for the following entries; already-compressed images gain nothing
-    // from a high level, so callers pick it per entry.
+    // Deflate level 1..9 for the entry, or kStored to keep its bytes as they are: an image that is
+    // compressed already gains under 1 % from deflate and costs the whole pass, so callers pick
+    // per entry.
+    static constexpr int kStored = 0;
     void add_file(const QString& entry_name, const QString& file_path, int level = 6);
     void add_bytes(const QString& entry_name, const QByteArray& bytes, int level = 6);
     void commit();
@@ -72,7 +74,7 @@ public:
     const QString& partial_path() const { return partial_path_; }
 
 private:
-    void set_deflate(long long index, int level);
+    void set_compression(long long index, int level);
     // Adds the entry; the archive takes the source, which is freed here if the entry is refused.
     void add_source(const QString& entry_name, zip_source* source, int level);
 
