@@ -43,5 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # platform and image plugins Qt loads at run time are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
+# The emoji in a few titles and tips (welcome screen, shortcuts sheet) need a colour emoji font;
+# without one they show as empty boxes, which is ugly but harmless.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-noto-color-emoji")
 include(CPack)

@@ -310,11 +310,31 @@ private Q_SLOTS:
         // The mini map belongs to the annotator tab, and a click there centres the canvas.
         MiniMapWidget* map = indicators->get_mini_map();
         QVERIFY(map->isVisible());
+        // The status bar is far lower than the map: it floats whole in the bottom right corner of
+        // the canvas, 8 px from the edges, over the picture, and the row keeps no separator for it.
+        QCOMPARE(map->parentWidget(), viewport);
+        QCOMPARE(map->size(), QSize(MiniMapWidget::WIDTH, MiniMapWidget::HEIGHT));
+        QCOMPARE(map->geometry().bottomRight(), viewport->rect().bottomRight() - QPoint(8, 8));
+        QVERIFY(viewport->rect().contains(map->geometry()));
+        QVERIFY(indicators->separator(3)->isHidden());
         window._update_mini_map();
         QCOMPARE(map->scene_bounds(), scene->itemsBoundingRect());
-        Q_EMIT map->navigate_requested(2050, 1550);
-        QVERIFY(QLineF(canvas->mapToScene(viewport->rect().center()), QPointF(2050, 1550)).length() < 2.0);
+        // A click on the map centres the canvas on the scene point under it.
+        const QPointF target(2050, 1550);
+        const QPointF inner = map->inner_rect().topLeft() + map->offset();
+        const QPointF on_map = inner + (target - map->scene_bounds().topLeft()) * map->scale();
+        QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, on_map.toPoint());
+        const QPointF clicked = map->scene_point_at(on_map.toPoint());
+        QVERIFY(QLineF(clicked, target).length() < 2.0 / map->scale());
+        QVERIFY(QLineF(canvas->mapToScene(viewport->rect().center()), clicked).length() < 2.0);
         QCOMPARE(map->viewport_rect(), canvas->mapToScene(viewport->rect()).boundingRect());
+
+        // The map keeps its corner when the window changes size, and panning leaves it in place.
+        window.resize(window.width() - 120, window.height() - 90);
+        QTRY_COMPARE(map->geometry().bottomRight(), viewport->rect().bottomRight() - QPoint(8, 8));
+        const QPoint corner = map->pos();
+        canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->value() + 40);
+        QCOMPARE(map->pos(), corner);
 
         window.tab_bar->setCurrentIndex(0);
         QVERIFY(map->isHidden());
@@ -324,6 +344,7 @@ private Q_SLOTS:
         QCOMPARE(canvas->mapToScene(viewport->rect().center()), before);
         window.tab_bar->setCurrentIndex(1);
         QVERIFY(map->isVisible());
+        QVERIFY(indicators->separator(3)->isHidden());
 
         // The window's status task drives the progress widget.
         window.begin_status_task(QStringLiteral("Tâche"), 4);

@@ -18,6 +18,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 using namespace relevio;
@@ -169,6 +172,72 @@ private Q_SLOTS:
         QTest::mouseClick(welcome->cards()[2], Qt::LeftButton);
         QCOMPARE(window.context->project_manager->source_image.size(), QSize(40, 30));
         QVERIFY(!window.welcome_screen());
+    }
+
+    void fits_the_window_with_whole_recent_cards_data() {
+        QTest::addColumn<QSize>("window_size");
+        QTest::addColumn<int>("recent_rows");
+        QTest::addColumn<bool>("whole_content");
+        // A maximised full HD window has the Part's spacing and room for two recent projects; the
+        // common laptop size shows everything without scrolling; a small window scrolls the
+        // content rather than squeezing it.
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 2 << true;
+        QTest::newRow("1280 x 720") << QSize(1280, 720) << 1 << true;
+        QTest::newRow("1024 x 640") << QSize(1024, 640) << 1 << false;
+    }
+
+    void fits_the_window_with_whole_recent_cards() {
+        QFETCH(QSize, window_size);
+        QFETCH(int, recent_rows);
+        QFETCH(bool, whole_content);
+        MainWindow window(QStringLiteral("DejaVu Sans"), true);
+        RecentProjectsManager recent(*window.context->settings_manager);
+        for (const QString& name : {"ancien", "chantier", "école"}) {
+            const QString path = dir.filePath(name + QStringLiteral(".rvproj"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            recent.add_project(path, name);
+        }
+        window.resize(window_size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tab_bar->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(window.canvas_view->pos(), QPoint(0, 0), 1000);
+        window.update_welcome_message();
+        auto* welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(welcome);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+
+        const QSize viewport = window.canvas_view->viewport()->size();
+        QVERIFY(welcome->height() <= int(0.9 * viewport.height()));
+        QVERIFY(welcome->recent_rows() >= recent_rows);
+        QCOMPARE(!welcome->scroll_area()->verticalScrollBar()->isVisible(), whole_content);
+        if (recent_rows == 2) {
+            QVERIFY(!welcome->is_compact());
+        }
+
+        // The section's list shows its first card whole, and as many whole cards as it says.
+        const QList<RecentProjectCard*> cards = welcome->recent_cards();
+        QCOMPARE(cards.size(), 3);
+        const QWidget* list = cards[0]->parentWidget()->parentWidget(); // the list's viewport
+        QCOMPARE(cards[0]->height(), 60);
+        for (int i = 0; i < welcome->recent_rows(); ++i) {
+            const QRect shown(cards[i]->mapTo(list, QPoint(0, 0)), cards[i]->size());
+            QVERIFY2(list->rect().contains(shown), qPrintable(QStringLiteral("recent card %1").arg(i)));
+        }
+
+        // No card is squeezed: its icon stays above its title, its description below.
+        for (WelcomeCard* card : welcome->cards()) {
+            const auto* icon = card->findChild<QLabel*>(QStringLiteral("WelcomeCardIcon"));
+            const auto* title = card->findChild<QLabel*>(QStringLiteral("WelcomeCardTitle"));
+            const auto* description = card->findChild<QLabel*>(QStringLiteral("WelcomeCardDescription"));
+            QVERIFY2(icon->geometry().bottom() < title->geometry().top(), qPrintable(card->title()));
+            QVERIFY2(title->geometry().bottom() < description->geometry().top(), qPrintable(card->title()));
+            QVERIFY(description->height() >= description->heightForWidth(description->width()));
+            QVERIFY(card->rect().contains(description->geometry()));
+        }
+        window.context->project_manager->work_is_saved = true;
     }
 
     void style_follows_the_theme() {

@@ -275,17 +275,18 @@ void MainWindow::set_cursor_position(double x, double y) {
 }
 
 bool MainWindow::is_mini_map_visible() const {
-    return status_indicators && status_indicators->get_mini_map()->isVisible();
+    return status_indicators && status_indicators->get_mini_map() &&
+           status_indicators->get_mini_map()->isVisible();
 }
 
 void MainWindow::update_mini_map_from_view(QGraphicsView* view) {
-    if (status_indicators) {
+    if (status_indicators && status_indicators->get_mini_map()) {
         status_indicators->get_mini_map()->update_from_view(view);
     }
 }
 
 void MainWindow::_update_mini_map() {
-    if (status_indicators && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+    if (status_indicators && status_indicators->get_mini_map() && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
         status_indicators->get_mini_map()->update_from_view(canvas_view);
     }
 }

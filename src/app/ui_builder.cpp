@@ -229,6 +229,7 @@ void UIBuilder::setup_status_bar() {
     status->addPermanentWidget(window_->status_indicators, 0);
     QObject::connect(window_->status_indicators->get_mini_map(), &MiniMapWidget::navigate_requested, window_,
                      &MainWindow::on_mini_map_navigate);
+    window_->status_indicators->float_mini_map_over(window_->canvas_view);
     window_->status_indicators->set_mini_map_visible(true);
     window_->status_progress = new StatusProgressWidget(status);
     status->addPermanentWidget(window_->status_progress, 0);

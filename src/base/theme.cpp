@@ -213,6 +213,8 @@ QDockWidget::title {
     text-align: left;
     background: {bg_main};
     padding: 8px;
+    /* the float and close buttons sit over the title's right end: a long title stops before them */
+    padding-right: 60px;
     border-bottom: 1px solid {border};
 }
 QDockWidget::close-button, QDockWidget::float-button {
@@ -426,6 +428,14 @@ QFrame#panelSection {
 QFrame#panelSection:hover {
     background-color: {panel_section_hover_bg};
     border: 1px solid {accent_light};
+}
+QPushButton[light_swatch="true"] {
+    color: #1E1E1E;
+}
+/* every widget has the window's background: the fields' labels would stand out as dark strips */
+QFrame#panelSection QLabel, QFrame#panelSection QCheckBox, QFrame#panelSection QRadioButton,
+QFrame#panelSection QSlider {
+    background-color: transparent;
 }
 QScrollBar:vertical {
     background: {scroll_track};

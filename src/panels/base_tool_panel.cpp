@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QColor>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -125,6 +126,10 @@ QPushButton* BaseToolPanel::make_color_button(const QString& text, const QString
 }
 
 void BaseToolPanel::show_color(QPushButton* button, const QString& color) {
+    // The dark theme writes buttons in light text, unreadable on a light grey stair or piece of
+    // furniture: the window's style sheet darkens the text of a light swatch.
+    const QColor swatch(color);
+    button->setProperty("light_swatch", swatch.isValid() && swatch.lightnessF() > 0.6);
     button->setStyleSheet(QStringLiteral("background-color: %1;").arg(color));
 }
 

@@ -73,6 +73,12 @@ void add_field_below_label(QGridLayout* grid, const QString& label_text, QWidget
     }
     grid->addWidget(make_panel_label(label_text, "panelFieldLabel"), row, 0);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        // A combo box is as wide as its longest entry by default: one long font family name
+        // pushed every panel with a font list past the dock's edge.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     grid->addWidget(field, row + 1, 0, Qt::AlignLeft);
     grid->setColumnStretch(0, 1);
 }

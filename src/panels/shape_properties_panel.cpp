@@ -89,7 +89,7 @@ void ShapePropertiesPanel::build() {
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(4);
-        int index = 0;
+        type_grids.append(grid);
         for (const ShapeChoice& choice : group.choices) {
             const QString label = QString::fromUtf8(choice.label);
             auto* radio = new QRadioButton(label);
@@ -98,11 +98,11 @@ void ShapePropertiesPanel::build() {
             radio->setAccessibleName(QStringLiteral("Forme %1").arg(label));
             type_group->addButton(radio);
             type_buttons.append(radio);
-            grid->addWidget(radio, index / 2, index % 2);
-            ++index;
+            grid->addWidget(radio);
         }
         geometry_layout->addLayout(grid);
     }
+    arrange_type_buttons(false);
     layout->addWidget(geometry);
 
     QFrame* controls = make_section(this);
@@ -227,6 +227,25 @@ Json ShapePropertiesPanel::get_changes(const Record* record) {
 
 void ShapePropertiesPanel::set_compact_mode(bool compact) {
     color_button->setText(compact ? kCompactColorText : kColorText);
+    arrange_type_buttons(compact);
+}
+
+void ShapePropertiesPanel::arrange_type_buttons(bool compact) {
+    // Two short names side by side fit the dock's usual width; the symbols' long names, and
+    // everything in a narrow dock, take one per line rather than run past the dock's edge.
+    const int last_group = static_cast<int>(type_grids.size()) - 1;
+    for (int group = 0; group < type_grids.size(); ++group) {
+        QGridLayout* grid = type_grids[group];
+        const int columns = compact || group == last_group ? 1 : 2;
+        QList<QWidget*> buttons;
+        while (QLayoutItem* item = grid->takeAt(0)) {
+            buttons.append(item->widget());
+            delete item;
+        }
+        for (int index = 0; index < buttons.size(); ++index) {
+            grid->addWidget(buttons[index], index / columns, index % columns);
+        }
+    }
 }
 
 void ShapePropertiesPanel::focus_first_field() {

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -37,6 +38,8 @@ public:
 
     QButtonGroup* type_group = nullptr;
     QList<QRadioButton*> type_buttons;
+    // One grid per heading: "Géométrie", "Marqueurs", "Symboles".
+    QList<QGridLayout*> type_grids;
     QSpinBox* size_spin = nullptr;
     QSpinBox* linewidth_spin = nullptr;
     QSpinBox* angle_spin = nullptr;
@@ -48,6 +51,7 @@ Q_SIGNALS:
 
 private:
     void build();
+    void arrange_type_buttons(bool compact);
     void connect_fields();
     void show_color(const QString& color);
     void check_type(const QString& type);

@@ -4,8 +4,11 @@
 #include "ui/mini_map_widget.h"
 #include "ui/status_badge.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 
 namespace relevio {
 
@@ -123,9 +126,58 @@ void StatusIndicatorsWidget::set_selection_count(int count) {
     }
 }
 
+MiniMapWidget* StatusIndicatorsWidget::get_mini_map() const { return mini_map_.data(); }
+
 void StatusIndicatorsWidget::set_mini_map_visible(bool visible) {
+    if (!mini_map_) {
+        return;
+    }
     mini_map_->setVisible(visible);
-    separators_[3]->setVisible(visible);
+    separators_[3]->setVisible(visible && !mini_map_host_);
+    if (visible && mini_map_host_) {
+        place_floating_mini_map();
+    }
+}
+
+void StatusIndicatorsWidget::float_mini_map_over(QAbstractScrollArea* area) {
+    if (!area || area == mini_map_host_ || !mini_map_) {
+        return;
+    }
+    const bool shown = !mini_map_->isHidden();
+    if (mini_map_host_) {
+        mini_map_host_->viewport()->removeEventFilter(this);
+    }
+    layout()->removeWidget(mini_map_.data());
+    // A child of the viewport, so that a panel floating over the canvas (the welcome screen) stays
+    // above it; scrolling the viewport moves its children, which the map's move event undoes.
+    mini_map_->setParent(area->viewport());
+    mini_map_host_ = area;
+    area->viewport()->installEventFilter(this);
+    mini_map_->installEventFilter(this);
+    separators_[3]->hide();
+    set_mini_map_visible(shown);
+}
+
+void StatusIndicatorsWidget::place_floating_mini_map() {
+    if (!mini_map_host_ || !mini_map_) {
+        return;
+    }
+    const QSize viewport = mini_map_host_->viewport()->size();
+    const QPoint corner(viewport.width() - MINI_MAP_MARGIN - mini_map_->width(),
+                        viewport.height() - MINI_MAP_MARGIN - mini_map_->height());
+    if (mini_map_->pos() != corner) {
+        mini_map_->move(corner);
+    }
+}
+
+bool StatusIndicatorsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (mini_map_host_ && mini_map_ && (watched == mini_map_host_->viewport() || watched == mini_map_)) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show) {
+            place_floating_mini_map();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace relevio

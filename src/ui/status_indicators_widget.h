@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <initializer_list>
 
+class QAbstractScrollArea;
 class QLabel;
 
 namespace relevio {
@@ -30,7 +32,17 @@ public:
     void hide_cursor_position();
     void set_selection_count(int count);
     void set_mini_map_visible(bool visible);
-    MiniMapWidget* get_mini_map() const { return mini_map_; }
+    MiniMapWidget* get_mini_map() const;
+    // The status bar is far lower than the mini map: the window shows it floating in the bottom
+    // right corner of the canvas's viewport instead of in the row. Its visibility stays ruled by
+    // set_mini_map_visible; the row then has no separator left for it.
+    void float_mini_map_over(QAbstractScrollArea* area);
+    QAbstractScrollArea* mini_map_host() const { return mini_map_host_; }
+    // Room between the floating mini map and the viewport's right and bottom edges.
+    static constexpr int MINI_MAP_MARGIN = 8;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     StatusBadge* unsaved_badge() const { return badge_; }
     QLabel* zoom_label() const { return zoom_label_; }
@@ -42,12 +54,15 @@ public:
 private:
     QLabel* add_separator();
     void show_separator_unless(int index, bool shown, std::initializer_list<const QWidget*> others);
+    void place_floating_mini_map();
 
     StatusBadge* badge_ = nullptr;
     QLabel* zoom_label_ = nullptr;
     QLabel* cursor_label_ = nullptr;
     QLabel* selection_label_ = nullptr;
-    MiniMapWidget* mini_map_ = nullptr;
+    // Floating, the map is the canvas's child and goes with it.
+    QPointer<MiniMapWidget> mini_map_;
+    QPointer<QAbstractScrollArea> mini_map_host_;
     QLabel* separators_[4] = {};
 };
 

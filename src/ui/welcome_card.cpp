@@ -52,6 +52,8 @@ WelcomeCard::WelcomeCard(const QString& title, const QString& description, const
     const QPixmap pixmap = icon_path.isEmpty() ? QPixmap() : QPixmap(icon_path);
     if (!pixmap.isNull()) {
         icon->setPixmap(pixmap.scaled(ICON_SIZE, ICON_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // The window's style sheet gives every widget a background; the icon sits on the card.
+        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     } else {
         icon->setText(fallback_symbol(icon_name));
         icon->setStyleSheet(

@@ -15,12 +15,24 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace relevio {
 
 namespace {
+
+// The Part's section was 50 to 60 px high for cards of 60 px: the list showed a sliver of one.
+// The section shows whole cards instead, two when the window has room, one when it is short.
+constexpr int RECENT_CARD_HEIGHT = 60;
+constexpr int RECENT_CARD_SPACING = 8;
+constexpr int RECENT_ROWS_WITH_ROOM = 2;
+constexpr int CARD_MIN_HEIGHT = 120;
+constexpr int CARD_MAX_HEIGHT = 180;
+constexpr int CARD_MIN_WIDTH = 140;
+constexpr int CARD_MAX_WIDTH = 200;
+constexpr int CARD_SPACING = 20;
 
 struct WelcomeCardEntry {
     const char* title;
@@ -40,7 +52,9 @@ QLabel* centred_label(const QString& text, const QString& style, QWidget* parent
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    if (!style.isEmpty()) {
+        label->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    }
     return label;
 }
 
@@ -53,42 +67,64 @@ WelcomeScreenWidget::WelcomeScreenWidget(WelcomeServices services, QWidget* pare
     if (services_.settings) {
         recent_projects_ = std::make_unique<RecentProjectsManager>(*services_.settings);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 25, 30, 20);
-    layout->setSpacing(20);
-    layout->setAlignment(Qt::AlignCenter);
+    // The content scrolls as a whole when a short window has no room for it even at the compact
+    // spacing: squeezing it instead would lay the cards' icons over their titles.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("WelcomeScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#WelcomeScrollArea { background: transparent; border: none; }"));
+    content_ = new QWidget(scroll_);
+    content_->setObjectName(QStringLiteral("WelcomeContent"));
+    content_->setStyleSheet(QStringLiteral("QWidget#WelcomeContent { background: transparent; }"));
+    scroll_->setWidget(content_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
 
-    QLabel* title =
-        centred_label(QStringLiteral("Relevio"),
-                      QStringLiteral("font-size: 32px; font-weight: 700; color: %1; margin-bottom: 8px;")
-                          .arg(colors_.text_main),
-                      this);
-    title->setObjectName(QStringLiteral("WelcomeTitle"));
-    layout->addWidget(title);
-    QLabel* subtitle = centred_label(
-        QStringLiteral("Version %1 • Prêt à créer").arg(QLatin1String(CURRENT_VERSION)),
-        QStringLiteral("font-size: 13px; color: %1; margin-bottom: 25px;").arg(colors_.text_dim), this);
-    subtitle->setObjectName(QStringLiteral("WelcomeSubtitle"));
-    layout->addWidget(subtitle);
+    content_layout_ = new QVBoxLayout(content_);
+    content_layout_->setAlignment(Qt::AlignCenter);
+
+    title_ = centred_label(QStringLiteral("Relevio"), QString(), content_);
+    title_->setObjectName(QStringLiteral("WelcomeTitle"));
+    content_layout_->addWidget(title_);
+    subtitle_ = centred_label(QStringLiteral("Version %1 • Prêt à créer").arg(QLatin1String(CURRENT_VERSION)),
+                              QString(), content_);
+    subtitle_->setObjectName(QStringLiteral("WelcomeSubtitle"));
+    content_layout_->addWidget(subtitle_);
 
     card_grid_ = new QGridLayout;
     card_grid_->setSpacing(20);
     card_grid_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(card_grid_);
+    content_layout_->addLayout(card_grid_);
     build_cards();
 
-    recent_section_ = new QFrame(this);
+    content_layout_->addWidget(build_recent_section());
+
+    tip_ = centred_label(QStringLiteral("💡 Astuce : Utilisez Ctrl+V pour coller une image rapidement"),
+                         QString(), content_);
+    tip_->setObjectName(QStringLiteral("WelcomeTip"));
+    content_layout_->addWidget(tip_);
+
+    apply_spacing(false);
+    load_recent_projects();
+    arrange_cards();
+}
+
+QFrame* WelcomeScreenWidget::build_recent_section() {
+    recent_section_ = new QFrame(content_);
     recent_section_->setObjectName(QStringLiteral("RecentProjectsSection"));
-    recent_section_->setMinimumHeight(50);
-    recent_section_->setMaximumHeight(60);
     auto* section_layout = new QVBoxLayout(recent_section_);
     section_layout->setContentsMargins(12, 6, 12, 6);
     section_layout->setSpacing(4);
-    auto* section_title = new QLabel(QStringLiteral("📋 Projets récents"), recent_section_);
-    section_title->setStyleSheet(
+    recent_title_ = new QLabel(QStringLiteral("📋 Projets récents"), recent_section_);
+    recent_title_->setStyleSheet(
         QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent; border: none;")
             .arg(colors_.text_main));
-    section_layout->addWidget(section_title);
+    section_layout->addWidget(recent_title_);
     auto* scroll = new QScrollArea(recent_section_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -99,23 +135,37 @@ WelcomeScreenWidget::WelcomeScreenWidget(WelcomeServices services, QWidget* pare
     content->setObjectName(QStringLiteral("RecentProjectsContent"));
     content->setStyleSheet(QStringLiteral("QWidget#RecentProjectsContent { background: transparent; }"));
     recent_list_ = new QVBoxLayout(content);
-    recent_list_->setSpacing(8);
+    recent_list_->setSpacing(RECENT_CARD_SPACING);
     recent_list_->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     section_layout->addWidget(scroll);
-    layout->addWidget(recent_section_);
+    recent_scroll_ = scroll;
+    return recent_section_;
+}
 
-    QLabel* tip =
-        centred_label(QStringLiteral("💡 Astuce : Utilisez Ctrl+V pour coller une image rapidement"),
-                      QStringLiteral("font-size: 11px; color: %1; font-style: italic; margin-top: 20px;")
-                          .arg(colors_.text_dim),
-                      this);
-    tip->setObjectName(QStringLiteral("WelcomeTip"));
-    layout->addWidget(tip);
-
-    load_recent_projects();
-    arrange_cards();
+void WelcomeScreenWidget::apply_spacing(bool compact) {
+    compact_ = compact;
+    if (compact) {
+        content_layout_->setContentsMargins(24, 14, 24, 12);
+        content_layout_->setSpacing(10);
+    } else {
+        content_layout_->setContentsMargins(30, 25, 30, 20);
+        content_layout_->setSpacing(20);
+    }
+    title_->setStyleSheet(
+        QStringLiteral("font-size: 32px; font-weight: 700; color: %1; margin-bottom: %2px; background: "
+                       "transparent; border: none;")
+            .arg(colors_.text_main)
+            .arg(compact ? 0 : 8));
+    subtitle_->setStyleSheet(
+        QStringLiteral("font-size: 13px; color: %1; margin-bottom: %2px; background: transparent; border: none;")
+            .arg(colors_.text_dim)
+            .arg(compact ? 6 : 25));
+    tip_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; font-style: italic; margin-top: %2px; "
+                                       "background: transparent; border: none;")
+                            .arg(colors_.text_dim)
+                            .arg(compact ? 4 : 20));
 }
 
 WelcomeScreenWidget::~WelcomeScreenWidget() = default;
@@ -165,10 +215,7 @@ void WelcomeScreenWidget::build_cards() {
     });
 }
 
-void WelcomeScreenWidget::arrange_cards() {
-    for (WelcomeCard* card : cards_) {
-        card_grid_->removeWidget(card);
-    }
+int WelcomeScreenWidget::available_width() const {
     int available = width() > 0 ? width() : 800;
     if (const QWidget* parent = parentWidget()) {
         const int parent_room = parent->width() - 40;
@@ -176,15 +223,110 @@ void WelcomeScreenWidget::arrange_cards() {
             available = parent_room;
         }
     }
-    if (available < TWO_ROWS_BELOW_WIDTH) {
-        for (int i = 0; i < cards_.size(); ++i) {
-            card_grid_->addWidget(cards_[i], i / 2, i % 2);
+    return available;
+}
+
+int WelcomeScreenWidget::available_height() const {
+    // The view manager gives the panel at most 90 % of the viewport; without a parent the
+    // panel's own height is the room.
+    if (const QWidget* parent = parentWidget(); parent && parent->height() > 0) {
+        return static_cast<int>(0.9 * parent->height());
+    }
+    return height() > 0 ? height() : QWIDGETSIZE_MAX;
+}
+
+void WelcomeScreenWidget::arrange_cards() {
+    for (WelcomeCard* card : cards_) {
+        card_grid_->removeWidget(card);
+    }
+    const bool two_rows = available_width() < TWO_ROWS_BELOW_WIDTH;
+    const int columns = two_rows ? 2 : static_cast<int>(cards_.size());
+    for (int i = 0; i < cards_.size(); ++i) {
+        card_grid_->addWidget(cards_[i], i / columns, i % columns);
+    }
+    size_cards(columns);
+    fit_to_height();
+}
+
+void WelcomeScreenWidget::size_cards(int columns) {
+    // Every card takes the height its description needs at the width its column gets, and the
+    // cards share the tallest: a card whose text wraps onto two lines keeps its icon clear of it.
+    const QMargins margins = content_layout_->contentsMargins();
+    const int room = std::min(available_width(), sizeHint().width()) - margins.left() - margins.right() -
+                     (scroll_->verticalScrollBar()->isVisible() ? scroll_->verticalScrollBar()->width() : 0);
+    const int card_width =
+        std::clamp((room - CARD_SPACING * (columns - 1)) / std::max(columns, 1), CARD_MIN_WIDTH, CARD_MAX_WIDTH);
+    // Descriptions of one and two lines take the same room, so that the titles of a row line up.
+    int description_height = 0;
+    for (WelcomeCard* card : cards_) {
+        auto* description = card->findChild<QLabel*>(QStringLiteral("WelcomeCardDescription"));
+        const QMargins inner = card->layout()->contentsMargins();
+        description->setMinimumHeight(0);
+        description_height = std::max(description_height,
+                                      description->heightForWidth(card_width - inner.left() - inner.right()));
+    }
+    int height = CARD_MIN_HEIGHT;
+    for (WelcomeCard* card : cards_) {
+        card->findChild<QLabel*>(QStringLiteral("WelcomeCardDescription"))->setMinimumHeight(description_height);
+        card->setMinimumHeight(CARD_MIN_HEIGHT);
+        card->setMaximumHeight(CARD_MAX_HEIGHT);
+        height = std::max(height, card->layout()->totalHeightForWidth(card_width));
+    }
+    height = std::min(height, CARD_MAX_HEIGHT);
+    for (WelcomeCard* card : cards_) {
+        card->setFixedHeight(height);
+    }
+}
+
+int WelcomeScreenWidget::content_height_for(int width) const {
+    return content_layout_->hasHeightForWidth() ? content_layout_->totalHeightForWidth(width)
+                                                : content_layout_->totalSizeHint().height();
+}
+
+QSize WelcomeScreenWidget::sizeHint() const {
+    const int width = content_layout_->totalSizeHint().width();
+    return QSize(width, content_height_for(std::min(width, available_width())));
+}
+
+void WelcomeScreenWidget::fit_to_height() {
+    if (fitting_) {
+        return;
+    }
+    fitting_ = true;
+    // The Part's spacing and two recent cards when there is room; then one recent card; then the
+    // compact spacing; and when even that is too tall, the content scrolls.
+    int cards = 0;
+    for (int i = 0; i < recent_list_->count(); ++i) {
+        cards += recent_list_->itemAt(i)->widget() ? 1 : 0;
+    }
+    const int most_rows = std::min(cards, RECENT_ROWS_WITH_ROOM);
+    const int room = available_height();
+    bool fitted = false;
+    for (const bool compact : {false, true}) {
+        apply_spacing(compact);
+        for (int rows = most_rows; rows >= std::min(cards, 1); --rows) {
+            size_recent_section(rows);
+            content_layout_->invalidate();
+            if (sizeHint().height() <= room) {
+                fitted = true;
+                break;
+            }
         }
-    } else {
-        for (int i = 0; i < cards_.size(); ++i) {
-            card_grid_->addWidget(cards_[i], 0, i);
+        if (fitted) {
+            break;
         }
     }
+    fitting_ = false;
+}
+
+void WelcomeScreenWidget::size_recent_section(int rows) {
+    recent_rows_ = rows;
+    if (rows <= 0) {
+        return;
+    }
+    // The list's own height, not the section's: the section's border and title then cannot eat
+    // into the cards.
+    recent_scroll_->setFixedHeight(rows * RECENT_CARD_HEIGHT + (rows - 1) * RECENT_CARD_SPACING);
 }
 
 int WelcomeScreenWidget::card_rows() const {
@@ -231,6 +373,7 @@ void WelcomeScreenWidget::load_recent_projects() {
         recent_list_->addWidget(card);
     }
     recent_list_->addStretch();
+    fit_to_height();
 }
 
 void WelcomeScreenWidget::open_recent_project(const QString& path) {

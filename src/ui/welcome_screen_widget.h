@@ -9,6 +9,8 @@
 
 class QFrame;
 class QGridLayout;
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace relevio {
@@ -51,12 +53,29 @@ public:
     QFrame* recent_section() const { return recent_section_; }
     // How many rows the cards stand in now.
     int card_rows() const;
+    // How many whole recent project cards the section has room for (the list scrolls to the rest).
+    int recent_rows() const { return recent_rows_; }
+    // True when the height is too short for the full spacing and the tighter one is used.
+    bool is_compact() const { return compact_; }
+    // The whole content scrolls when even the compact arrangement is taller than the room.
+    QScrollArea* scroll_area() const { return scroll_; }
+
+    // The content's natural size: its width, and its height at the width the panel will take.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build_cards();
+    QFrame* build_recent_section();
+    void fit_to_height();
+    void apply_spacing(bool compact);
+    void size_recent_section(int rows);
+    void size_cards(int columns);
+    int available_width() const;
+    int available_height() const;
+    int content_height_for(int width) const;
     QString icon_file(const QString& name) const;
     void open_recent_project(const QString& path);
 
@@ -64,9 +83,20 @@ private:
     WelcomeColors colors_;
     std::unique_ptr<RecentProjectsManager> recent_projects_;
     QList<WelcomeCard*> cards_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* content_layout_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QLabel* tip_ = nullptr;
     QGridLayout* card_grid_ = nullptr;
     QFrame* recent_section_ = nullptr;
+    QLabel* recent_title_ = nullptr;
+    QScrollArea* recent_scroll_ = nullptr;
     QVBoxLayout* recent_list_ = nullptr;
+    bool compact_ = false;
+    int recent_rows_ = 0;
+    bool fitting_ = false;
 };
 
 } // namespace relevio
