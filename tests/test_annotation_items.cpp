@@ -664,14 +664,70 @@ private Q_SLOTS:
              {"font_size", 20},
              {"text", "Une phrase assez longue pour passer plusieurs fois à la ligne\nsuite"}});
         TextItem unwrapped(record);
-        QCOMPARE(unwrapped.document()->documentLayout()->documentSize().height() > 0, true);
-        const int lines_unwrapped = unwrapped.document()->lineCount();
+        QCOMPARE(unwrapped.laid_out_document()->documentLayout()->documentSize().height() > 0, true);
+        const int lines_unwrapped = unwrapped.laid_out_document()->lineCount();
         QCOMPARE(lines_unwrapped, 2);
 
         record->set_integer("text_wrap_width", 200);
         TextItem wrapped(record);
         QCOMPARE(wrapped.text_rect().width(), 200.0);
         QVERIFY(wrapped.text_rect().height() > 2 * unwrapped.text_rect().height());
+    }
+
+    // A text item lays its document out on its first paint or event only: until then its geometry
+    // comes from a measurement, and that must be the geometry the laid-out document has, or hit
+    // tests, selection and the first picture would differ from what follows.
+    void text_geometry_is_the_same_before_and_after_the_layout_data() {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::newRow("plain") << QVariantMap{{"text", "Bonjour"}};
+        QTest::newRow("two lines, big bold italic") << QVariantMap{
+            {"text", "Plinthe bois\nLigne 2"}, {"font_size", 40}, {"is_bold", true}, {"is_italic", true}};
+        QTest::newRow("wrapped") << QVariantMap{
+            {"text", "Une phrase assez longue pour passer plusieurs fois à la ligne"},
+            {"text_wrap_width", 120}};
+        QTest::newRow("empty") << QVariantMap{{"text", ""}};
+    }
+    void text_geometry_is_the_same_before_and_after_the_layout() {
+        QFETCH(QVariantMap, fields);
+        Json json = {{"id", "t"}, {"position", point(300, 200)}, {"angle", 30.0}};
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            const QVariant& value = it.value();
+            const std::string key = it.key().toStdString();
+            if (value.typeId() == QMetaType::Bool) {
+                json[key] = value.toBool();
+            } else if (value.typeId() == QMetaType::Int) {
+                json[key] = value.toInt();
+            } else {
+                json[key] = value.toString().toStdString();
+            }
+        }
+        QGraphicsScene lazy_scene;
+        auto* lazy = new TextItem(TextModel::create(json));
+        lazy_scene.addItem(lazy);
+        QGraphicsScene eager_scene;
+        auto* eager = new TextItem(TextModel::create(json));
+        eager->laid_out_document();
+        eager->update();
+        eager_scene.addItem(eager);
+
+        const QRectF measured = lazy->text_rect();
+        QCOMPARE(measured, eager->text_rect());
+        QCOMPARE(lazy->sceneBoundingRect(), eager->sceneBoundingRect());
+        // Hit test and rubber-band selection before anything was painted.
+        const QPointF centre = lazy->mapToScene(measured.center());
+        QCOMPARE(lazy_scene.items(centre), QList<QGraphicsItem*>{lazy});
+        QPainterPath area;
+        area.addRect(lazy->sceneBoundingRect().adjusted(-2, -2, 2, 2));
+        lazy_scene.setSelectionArea(area, Qt::ReplaceSelection, Qt::ContainsItemShape);
+        QVERIFY(lazy->isSelected());
+        lazy->setSelected(false);
+
+        // The first picture is the laid-out one, shadow included, and nothing moves after it.
+        const QRectF view(0, 0, 600, 400);
+        QCOMPARE(render(lazy_scene, view), render(eager_scene, view));
+        QCOMPARE(lazy->text_rect(), measured);
+        QCOMPARE(lazy->laid_out_document()->toPlainText(),
+                 QString::fromStdString(json["text"].get<std::string>()));
     }
 
     void text_editing_writes_on_focus_loss() {

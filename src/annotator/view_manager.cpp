@@ -38,6 +38,16 @@ void apply_layer_visibility(QGraphicsItem& item, const Json& layers) {
     }
 }
 
+// Every item's scene rectangle united, as the scene's own itemsBoundingRect unites them; that
+// one sorts all the scene's items by stacking order first, which a rebuild of thousands of
+// items cannot afford just to size the scene.
+void unite_scene_bounds(const QGraphicsItem& item, QRectF& bounds) {
+    bounds |= item.sceneBoundingRect();
+    for (const QGraphicsItem* child : item.childItems()) {
+        unite_scene_bounds(*child, bounds);
+    }
+}
+
 } // namespace
 
 ViewManager::ViewManager(AnnotatorContext* context, AnnotatorHost* host)
@@ -235,8 +245,11 @@ void ViewManager::preview_image_adjustment() {
 }
 
 void ViewManager::grow_scene_rect_to_items() {
+    grow_scene_rect_to(context_->scene->itemsBoundingRect());
+}
+
+void ViewManager::grow_scene_rect_to(const QRectF& bounds) {
     QGraphicsScene* scene = context_->scene;
-    const QRectF bounds = scene->itemsBoundingRect();
     if (!bounds.isEmpty()) {
         // A record placed absurdly far away (a damaged or forged file) must not make the scene
         // rectangle, and with it the scene's index and the view's scroll range, unusable.
@@ -263,15 +276,23 @@ void ViewManager::rebuild_scene_from_models() {
     } else if (!project.current_image_path.isEmpty()) {
         display_background_image(ImageSource(project.current_image_path));
     }
+    // The scene now holds the background alone: the bounds of the items that follow are
+    // gathered as each is added, in the state the scene's own pass would find them in.
+    QRectF bounds;
+    if (context_->background_image_item) {
+        unite_scene_bounds(*context_->background_image_item, bounds);
+    }
     const LinkedProbeIndex probe_index(project);
     // Plan records have no item here: the plan reaches this scene only through the overlay.
     for (const RecordPtr& record : project.annotations) {
         if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {
             apply_layer_visibility(*item, project.layers);
-            scene->addItem(item.release());
+            QGraphicsItem* added = item.release();
+            scene->addItem(added);
+            unite_scene_bounds(*added, bounds);
         }
     }
-    grow_scene_rect_to_items();
+    grow_scene_rect_to(bounds);
     host_->update_welcome_message();
 }
 

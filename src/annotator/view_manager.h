@@ -68,6 +68,7 @@ protected:
 
 private:
     void grow_scene_rect_to_items();
+    void grow_scene_rect_to(const QRectF& bounds);
     void replace_background(const QImage& image, const RecordList& annotations, bool write_temporary_copy);
     static void write_pasted_copy(const ProjectManager& project);
     QGraphicsPixmapItem* background_item() const;

@@ -10,6 +10,8 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace relevio {
 
@@ -43,29 +45,50 @@ Qt::PenStyle pen_style_of(const QString& line_style) {
     return Qt::SolidLine;
 }
 
-// Thousands of boxes share a handful of fonts; resolving the font for each box's metrics cost
-// more than measuring its short text.
-const QFontMetricsF& box_font_metrics(const QFont& font) {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = font.key();
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
-        if (cache.size() > 64) {
-            cache.clear();
-        }
-        found = cache.insert(key, QFontMetricsF(font));
+// Thousands of boxes share a handful of fonts (a family and a size from the box size, bold).
+// Each is built and resolved once, with its metrics, and the width of each label measured in it:
+// shaping a label costs more than the rest of a box, and a rebuild of unchanged records (every
+// switch to the annotator tab) then shapes nothing. Both tables are bounded.
+struct BoxFont {
+    explicit BoxFont(const QFont& box_font) : font(box_font), metrics(box_font) {}
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+
+BoxFont& box_font(const QString& family, int point_size) {
+    static QHash<std::pair<QString, int>, std::shared_ptr<BoxFont>> fonts;
+    const std::pair<QString, int> key(family, point_size);
+    if (const auto found = fonts.constFind(key); found != fonts.constEnd()) {
+        return **found;
     }
-    return *found;
+    if (fonts.size() > 64) {
+        fonts.clear();
+    }
+    QFont font(family);
+    font.setPointSize(point_size);
+    font.setBold(true);
+    return **fonts.insert(key, std::make_shared<BoxFont>(font));
+}
+
+double box_text_advance(BoxFont& box_font, const QString& text) {
+    constexpr qsizetype kMostCachedWidths = 20000;
+    if (const auto found = box_font.widths.constFind(text); found != box_font.widths.constEnd()) {
+        return *found;
+    }
+    if (box_font.widths.size() >= kMostCachedWidths) {
+        box_font.widths.clear();
+    }
+    return *box_font.widths.insert(text, box_font.metrics.horizontalAdvance(text));
 }
 
 } // namespace
 
 LeaderBox::LeaderBox(Look look, double box_size, double line_width, QPointF line_end)
     : look_(std::move(look)), box_size_(box_size), line_width_(line_width), end_(line_end) {
-    font_ = QFont(look_.font_family);
-    font_.setPointSize(item_style::usable_point_size(0.45 * box_size_));
-    font_.setBold(true);
-    const double text_width = box_font_metrics(font_).horizontalAdvance(look_.text) + 0.4 * box_size_;
+    BoxFont& shared = box_font(look_.font_family, item_style::usable_point_size(0.45 * box_size_));
+    font_ = shared.font;
+    const double text_width = box_text_advance(shared, look_.text) + 0.4 * box_size_;
     const double width = std::max(box_size_, text_width);
     box_ = QRectF(-width / 2, -box_size_ / 2, width, box_size_);
     exit_ = look_.box_shown ? exit_point_of(box_, end_) : QPointF(0, 0);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
@@ -15,6 +16,32 @@ namespace {
 TextItem::TextCommittedHook& text_committed_hook() {
     static TextItem::TextCommittedHook hook;
     return hook;
+}
+
+// The size a text item's document takes for a text, a font and a wrap width, measured once per
+// distinct triple on an item of the same kind, so that it is exactly the size the item's own
+// document will take when it is laid out.
+QSizeF measured_document_size(const QFont& font, double text_width, const QString& text) {
+    static QHash<QString, QSizeF> sizes;
+    constexpr qsizetype kMostCachedSizes = 5000;
+    QString key = font.key();
+    key += QChar(0x1f);
+    key += QString::number(text_width, 'g', 17);
+    key += QChar(0x1f);
+    key += text;
+    if (const auto found = sizes.constFind(key); found != sizes.constEnd()) {
+        return *found;
+    }
+    QGraphicsTextItem ruler;
+    ruler.setFont(font);
+    ruler.setTextWidth(text_width);
+    ruler.setPlainText(text);
+    const QSizeF size = ruler.boundingRect().size();
+    if (sizes.size() >= kMostCachedSizes) {
+        sizes.clear();
+    }
+    sizes.insert(key, size);
+    return size;
 }
 
 } // namespace
@@ -32,19 +59,48 @@ TextItem::TextItem(RecordPtr record, QGraphicsItem* parent)
     update();
 }
 
-void TextItem::update() {
-    prepareGeometryChange();
-    // The font and the width before the text: each of them lays the document out again, and a
-    // new item's document is still empty when they are set.
+QFont TextItem::record_font() const {
     QFont text_font(model_->text("font_family"));
     text_font.setPointSize(item_style::usable_point_size(double(model_->integer("font_size"))));
     text_font.setBold(model_->boolean("is_bold"));
     text_font.setItalic(model_->boolean("is_italic"));
-    setFont(text_font);
+    return text_font;
+}
+
+double TextItem::record_text_width() const {
     const long long wrap_width = model_->integer("text_wrap_width");
-    setTextWidth(wrap_width > 0 ? double(wrap_width) : -1.0);
+    return wrap_width > 0 ? double(wrap_width) : -1.0;
+}
+
+void TextItem::lay_out_document() {
+    // The font and the width before the text: each of them lays the document out again, and a
+    // new item's document is still empty when they are set.
+    setFont(record_font());
+    setTextWidth(record_text_width());
     setPlainText(model_->text("text"));
     setDefaultTextColor(QColor(model_->text("color_hex")));
+}
+
+QTextDocument* TextItem::laid_out_document() {
+    if (!document_laid_out_) {
+        document_laid_out_ = true;
+        lay_out_document();
+        // Fonts registered since the measurement can give the family other glyphs: the item
+        // then centres itself on what it really shows.
+        if (text_rect().size() != measured_size_) {
+            update();
+        }
+    }
+    return document();
+}
+
+void TextItem::update() {
+    prepareGeometryChange();
+    if (document_laid_out_) {
+        lay_out_document();
+    } else {
+        measured_size_ = measured_document_size(record_font(), record_text_width(), model_->text("text"));
+    }
 
     const QRectF rect = text_rect();
     setTransformOriginPoint(rect.center());
@@ -55,7 +111,7 @@ void TextItem::update() {
 }
 
 QRectF TextItem::text_rect() const {
-    return QGraphicsTextItem::boundingRect();
+    return document_laid_out_ ? QGraphicsTextItem::boundingRect() : QRectF(QPointF(0, 0), measured_size_);
 }
 
 QRectF TextItem::boundingRect() const {
@@ -83,6 +139,7 @@ void TextItem::paint_frame_and_fill(QPainter* painter) const {
 }
 
 void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    laid_out_document(); // the same size as measured: nothing moves
     painter->save();
     paint_frame_and_fill(painter);
     painter->restore();
@@ -107,6 +164,12 @@ FoundHandle TextItem::get_handle_at(QPointF scene_pos) const {
     QPainterPath body;
     body.addRect(text_rect());
     return resolve_rotation_or_body_handle(scene_pos, body, text_rect());
+}
+
+bool TextItem::sceneEvent(QEvent* event) {
+    // Every event the toolkit's text handling sees (hover, mouse, keys, focus) needs the document.
+    laid_out_document();
+    return QGraphicsTextItem::sceneEvent(event);
 }
 
 void TextItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include "core/rotation_handle_mixin.h"
 
 #include <QGraphicsTextItem>
+#include <QSizeF>
 #include <functional>
 
 namespace relevio {
@@ -42,6 +43,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     FoundHandle get_handle_at(QPointF scene_pos) const override;
 
+    // The item's document, laid out with the record's text. The document is built on the first
+    // paint or event only: a rebuild of thousands of texts would otherwise lay out every one of
+    // them, seen or not. Code reading the toolkit's text state goes through this.
+    QTextDocument* laid_out_document();
+
     bool is_editing() const { return textInteractionFlags() != Qt::NoTextInteraction; }
     // Ends in-place editing now, committing the edited text as a focus loss would.
     void finish_editing();
@@ -50,6 +56,7 @@ public:
     const QGraphicsItem& graphics_item() const override { return *this; }
 
 protected:
+    bool sceneEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     const QGraphicsItem& handle_item() const override { return *this; }
@@ -57,6 +64,13 @@ protected:
 private:
     void paint_frame_and_fill(QPainter* painter) const;
     void commit_edited_text();
+    QFont record_font() const;
+    double record_text_width() const;
+    void lay_out_document();
+
+    bool document_laid_out_ = false;
+    // The size the document has once laid out, measured ahead of it (see laid_out_document).
+    QSizeF measured_size_;
 };
 
 // Ends the in-place edit of the scene's focused text, if one is being edited, committing its text.
