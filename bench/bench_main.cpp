@@ -37,6 +37,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImageReader>
@@ -901,6 +902,7 @@ void export_relevio(benchmark::State& state) {
     const QSize size = headless_window().context->project_manager->export_service.last_render_size();
     state.counters["width"] = size.width();
     state.counters["height"] = size.height();
+    state.counters["file_mb"] = static_cast<double>(QFileInfo(target).size()) / 1e6;
 }
 
 void export_reference(benchmark::State& state) {
@@ -918,6 +920,7 @@ void export_reference(benchmark::State& state) {
             break;
         }
     }
+    state.counters["file_mb"] = static_cast<double>(QFileInfo(target).size()) / 1e6;
 }
 
 // ---- The table ---------------------------------------------------------------------------

@@ -10,14 +10,18 @@
 #include "project/export_history.h"
 #include "project/export_options_dialog.h"
 #include "project/export_service.h"
+#include "project/image_adjuster.h"
 #include "project/image_exporter.h"
 
 #include <QFile>
 #include <QGraphicsRectItem>
+#include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 
 using namespace relevio;
 using namespace relevio::tests;
@@ -87,6 +91,66 @@ std::function<int(QDialog&)> choose_quality(const QString& quality) {
     };
 }
 
+// The picture as the plain algorithm makes it: the adjusted background and the whole scene drawn
+// by one painter on this thread, trimmed and laid on white. The export must give the same pixels.
+QImage plain_rendering(const ExportScene& parts, int upscale) {
+    const QRectF content = ExportService::content_rect(parts).adjusted(-100, -100, 100, 100);
+    const QSize size = ExportService::render_size(content, upscale);
+    const double width = content.width() * upscale;
+    const double height = content.height() * upscale;
+    const double scale =
+        upscale * std::min({1.0, 8000.0 / width, 8000.0 / height, std::sqrt(80000000.0 / (width * height))});
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (parts.background && !parts.source_image.isNull()) {
+        ImageAdjuster adjuster;
+        const QPointF origin = (parts.background->scenePos() - content.topLeft()) * scale;
+        painter.drawImage(QRectF(origin, parts.background->boundingRect().size() * scale),
+                          adjuster.apply(parts.source_image, parts.adjustments));
+    }
+    parts.scene->render(&painter, QRectF(QPointF(), size), content, Qt::KeepAspectRatio);
+    painter.end();
+
+    QRect opaque;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qAlpha(row[x]) != 0) {
+                opaque |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    const QRect area =
+        opaque.isEmpty() ? canvas.rect() : opaque.adjusted(-100, -100, 100, 100) & canvas.rect();
+    QImage result(area.size(), QImage::Format_RGB888);
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(area.top() + y)) + area.left();
+        uchar* out = result.scanLine(y);
+        for (int x = 0; x < area.width(); ++x) {
+            const int blank = 255 - qAlpha(in[x]);
+            out[3 * x] = static_cast<uchar>(qRed(in[x]) + blank);
+            out[3 * x + 1] = static_cast<uchar>(qGreen(in[x]) + blank);
+            out[3 * x + 2] = static_cast<uchar>(qBlue(in[x]) + blank);
+        }
+    }
+    return result;
+}
+
+// A background with detail in every pixel, so that any sampling difference shows.
+QImage detailed_background(QSize size, bool translucent) {
+    QImage image(size, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            image.setPixel(x, y,
+                           qRgba((x * 7 + y) & 0xff, (x * y) & 0xff, (y * 5) & 0xff,
+                                 translucent ? 96 + (x + y) % 160 : 255));
+        }
+    }
+    return image;
+}
 } // namespace
 
 class TestImageExport : public QObject {
@@ -220,6 +284,36 @@ private Q_SLOTS:
         const QImage image = render(EXPORT_UPSCALE_HIGH);
         QCOMPARE(project().export_service.last_render_size(), QSize(8000, 5500));
         QCOMPARE(image.size(), QSize(7700, 5200));
+    }
+
+    // The background is painted on worker threads and the items over it on this one: the picture
+    // must be the one the plain algorithm gives, pixel for pixel, whatever the scale and alpha.
+    void threaded_rendering_matches_the_plain_algorithm_data() {
+        QTest::addColumn<QSize>("background");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<QPointF>("outside");
+        QTest::addColumn<int>("upscale");
+        // An item beyond the edges gives the content rectangle, and so the scale, odd values.
+        QTest::newRow("opaque, odd scale") << QSize(523, 311) << false << QPointF(-37.3, 121.7) << 5;
+        QTest::newRow("translucent, odd scale") << QSize(317, 205) << true << QPointF(290.6, -41.9) << 3;
+        QTest::newRow("opaque, scale one") << QSize(301, 157) << false << QPointF(12, 40) << 1;
+        QTest::newRow("reduced to the cap") << QSize(1733, 1201) << false << QPointF(-20.5, 33.25) << 5;
+    }
+
+    void threaded_rendering_matches_the_plain_algorithm() {
+        QFETCH(QSize, background);
+        QFETCH(bool, translucent);
+        QFETCH(QPointF, outside);
+        QFETCH(int, upscale);
+        project().source_image = detailed_background(background, translucent);
+        window->rebuild_scene_from_models();
+        show_in_scene(*window, make_shape(outside));
+        show_in_scene(*window, make_probe({40, 30}, {90.5, 70.25}));
+        show_in_scene(*window, make_text({background.width() / 2.0, background.height() - 20.0}));
+        const QImage expected = plain_rendering(project().export_scene(), upscale);
+        const QImage image = render(upscale);
+        QCOMPARE(image.size(), expected.size());
+        QVERIFY(image == expected);
     }
 
     void annotation_outside_the_background_widens_the_picture() {

@@ -4,14 +4,21 @@
 #include "base/user_dialogs.h"
 #include "project/parallel_png_writer.h"
 
+#include <QGraphicsEffect>
 #include <QGraphicsItem>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -47,7 +54,12 @@ bool overlay_counts(const ExportScene& parts) {
 // back before any event is processed, so the user's selection and tools never notice.
 class PictureOnlyScene {
 public:
-    explicit PictureOnlyScene(const ExportScene& parts) : scene_(parts.scene) {
+    // `without_background`: the background item was painted apart and is hidden like a preview.
+    // Items whose `reach` (device pixels) misses `band` are hidden too: a shadowed item clipped
+    // out still renders and blurs its whole shadow.
+    PictureOnlyScene(const ExportScene& parts, bool without_background,
+                     const QHash<const QGraphicsItem*, QRect>& reach, const QRect& band)
+        : scene_(parts.scene) {
         {
             // Nothing changed for the rest of the program: the selection is put back as it was.
             const QSignalBlocker blocker(scene_);
@@ -57,9 +69,16 @@ public:
             }
         }
         for (QGraphicsItem* item : scene_->items()) {
-            if (item->parentItem() || item == parts.background || item == parts.plan_overlay ||
-                draws_record(parts, item) || item->opacity() == 0) {
+            const bool kept = (item == parts.background && !without_background) ||
+                              item == parts.plan_overlay || draws_record(parts, item);
+            if (item->parentItem() || item->opacity() == 0) {
                 continue;
+            }
+            if (kept) {
+                const auto found = reach.constFind(item);
+                if (found == reach.constEnd() || found->intersects(band)) {
+                    continue;
+                }
             }
             // A transparent item is skipped by the renderer, and unlike hiding it keeps its focus.
             hidden_.emplace_back(item, item->opacity());
@@ -165,6 +184,179 @@ void ensure_image(QImage& image, QSize size, QImage::Format format) {
     }
 }
 
+// Where each top-level item of the picture can paint, in device pixels, with a wide margin for
+// effects (a drop shadow spreads by its blur radius, which scales with the picture).
+QHash<const QGraphicsItem*, QRect> item_reach(const ExportScene& parts, const QTransform& view) {
+    QHash<const QGraphicsItem*, QRect> reach;
+    const double ratio = std::max(1.0, std::abs(view.m11()));
+    for (const QGraphicsItem* item : parts.scene->items()) {
+        if (item->parentItem() || item == parts.background) {
+            continue;
+        }
+        QRectF local = item->boundingRect() | item->childrenBoundingRect();
+        double margin = 4;
+        if (const QGraphicsEffect* effect = item->graphicsEffect()) {
+            local |= effect->boundingRect();
+            if (const auto* shadow = qobject_cast<const QGraphicsDropShadowEffect*>(effect)) {
+                margin +=
+                    2 * (shadow->blurRadius() + std::abs(shadow->xOffset()) + std::abs(shadow->yOffset()));
+            } else if (const auto* blur = qobject_cast<const QGraphicsBlurEffect*>(effect)) {
+                margin += 2 * blur->blurRadius();
+            } else {
+                continue; // an effect of unknown reach: drawn in every band
+            }
+        }
+        if (item->flags() & QGraphicsItem::ItemIgnoresTransformations) {
+            continue;
+        }
+        const double grow = margin * ratio;
+        reach.insert(item, (item->sceneTransform() * view)
+                               .mapRect(local)
+                               .adjusted(-grow, -grow, grow, grow)
+                               .toAlignedRect());
+    }
+    return reach;
+}
+
+// What lies under every other item of the picture: the adjusted background of step 6 and, when
+// it can be painted apart, the background item itself. Both are plain image drawing, which a
+// worker thread may do on its own painter, unlike anything that touches the scene.
+struct BackgroundLayer {
+    const QImage* adjusted = nullptr;
+    QRectF adjusted_target;
+    // The background item as the scene paints it; null when the scene paints it itself.
+    QImage item_image;
+    QPointF item_offset;
+    QTransform item_transform;
+    bool item_smooth = false;
+};
+
+// Takes the background item out of the scene's rendering into `layer` when the result is the same:
+// a plain pixmap item under every other item, drawn by QGraphicsPixmapItem::paint as is.
+bool take_background_item(const ExportScene& parts, const QTransform& view, BackgroundLayer& layer) {
+    auto* item = qgraphicsitem_cast<QGraphicsPixmapItem*>(parts.background);
+    if (!item || item->scene() != parts.scene || item->parentItem() || !item->childItems().isEmpty() ||
+        item->graphicsEffect() || item->cacheMode() != QGraphicsItem::NoCache ||
+        (item->flags() & (QGraphicsItem::ItemIgnoresTransformations | QGraphicsItem::ItemClipsToShape)) ||
+        parts.scene->backgroundBrush().style() != Qt::NoBrush) {
+        return false;
+    }
+    if (!item->isVisible()) {
+        return true; // the scene would not draw it either
+    }
+    for (const QGraphicsItem* other : parts.scene->items()) {
+        if (other != item && !other->parentItem() && other->isVisible() &&
+            other->zValue() <= item->zValue()) {
+            return false;
+        }
+    }
+    if (item->opacity() != 1.0) {
+        return false;
+    }
+    // A raster pixmap draws its own image: taken here, on the GUI thread, without a copy.
+    QImage image = item->pixmap().toImage();
+    if (image.isNull()) {
+        return true;
+    }
+    if (image.devicePixelRatio() != 1.0) {
+        return false;
+    }
+    layer.item_image = std::move(image);
+    layer.item_offset = item->offset();
+    // The scene paints an item with its scene transform followed by the view's.
+    layer.item_transform = item->sceneTransform() * view;
+    layer.item_smooth = item->transformationMode() == Qt::SmoothTransformation;
+    return true;
+}
+
+// Clears one band of the canvas and paints the background layer into it. Each thread paints
+// through an image object of its own over the shared pixels (a paint engine serves one image), and
+// with the same band clip the GUI thread used, so every pixel is computed as it would be there.
+void paint_background_band(const BackgroundLayer& layer, uchar* bits, QSize size, qsizetype stride,
+                           const QRect& band) {
+    std::memset(bits + band.top() * stride, 0, static_cast<std::size_t>(band.height()) * stride);
+    if (!layer.adjusted && layer.item_image.isNull()) {
+        return;
+    }
+    QImage device(bits, size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (layer.adjusted) {
+        // Drawn in full even where an opaque item covers it: a transformed image is sampled
+        // along each span from its start, so a clip that starts a span elsewhere moves the samples.
+        painter.setClipRect(band);
+        painter.drawImage(layer.adjusted_target, *layer.adjusted);
+    }
+    if (!layer.item_image.isNull()) {
+        painter.setClipRect(band);
+        painter.setWorldTransform(layer.item_transform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, layer.item_smooth);
+        painter.drawImage(layer.item_offset, layer.item_image);
+    }
+}
+
+// One worker per core paints the background bands in order; the GUI thread waits for a band
+// before laying the scene over it. Destroying the workers waits for them.
+class BackgroundWorkers {
+public:
+    BackgroundWorkers(const BackgroundLayer& layer, QImage& canvas, int bands,
+                      const std::function<QRect(int)>& band_rect)
+        : done_(static_cast<std::size_t>(bands), 0) {
+        // Taken once here: the threads must not each ask the image to detach.
+        uchar* const bits = canvas.bits();
+        const QSize size = canvas.size();
+        const qsizetype stride = canvas.bytesPerLine();
+        const int count = std::clamp(QThread::idealThreadCount(), 1, bands);
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this, &layer, bits, size, stride, bands, band_rect] {
+                for (int band = next_++; band < bands && !stop_; band = next_++) {
+                    bool ok = true;
+                    try {
+                        paint_background_band(layer, bits, size, stride, band_rect(band));
+                    } catch (...) {
+                        ok = false;
+                    }
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    done_[static_cast<std::size_t>(band)] = 1;
+                    failed_ = failed_ || !ok;
+                    changed_.notify_all();
+                }
+            });
+        }
+    }
+    ~BackgroundWorkers() {
+        stop_ = true;
+        join();
+    }
+    BackgroundWorkers(const BackgroundWorkers&) = delete;
+    BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
+
+    void wait_for(int band) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this, band] { return done_[static_cast<std::size_t>(band)] != 0; });
+        if (failed_) {
+            throw std::bad_alloc();
+        }
+    }
+    void join() {
+        for (std::thread& thread : threads_) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+private:
+    std::vector<std::thread> threads_;
+    std::atomic<int> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<char> done_;
+    bool failed_ = false;
+};
+
 } // namespace
 
 QRectF ExportService::content_rect(const ExportScene& parts) {
@@ -217,32 +409,45 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
 
     Buffers& buffers = upscale > 1 ? export_buffers_ : preview_buffers_;
     QImage& canvas = buffers.canvas;
+    // Cleared band by band by the workers.
     ensure_image(canvas, size, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
     last_render_size_ = size;
 
-    const QImage* adjusted = nullptr;
-    QRectF background_target;
+    // QGraphicsScene::render's own mapping of the content rectangle onto the picture, rebuilt so
+    // that the background painted apart lands on exactly the pixels the scene would give it.
+    const QRectF target(0, 0, size.width(), size.height());
+    const double ratio = std::min(target.width() / content.width(), target.height() / content.height());
+    const QTransform view = QTransform()
+                                .translate(target.left(), target.top())
+                                .scale(ratio, ratio)
+                                .translate(-content.left(), -content.top());
+
+    BackgroundLayer layer;
     if (background_counts(parts) && !parts.source_image.isNull()) {
-        adjusted = &adjuster_.apply(parts.source_image, parts.adjustments);
+        layer.adjusted = &adjuster_.apply(parts.source_image, parts.adjustments);
         const QPointF origin = (parts.background->scenePos() - content.topLeft()) * scale;
-        background_target = QRectF(origin, parts.background->boundingRect().size() * scale);
+        layer.adjusted_target = QRectF(origin, parts.background->boundingRect().size() * scale);
     }
+    const bool background_apart = take_background_item(parts, view, layer);
+
+    // The worker threads clear and paint the background band by band; the GUI thread lays the
+    // scene over each band once it is done, and keeps the window painted in between.
+    const int bands = std::min(kRenderBands, size.height());
+    const auto band_rect = [&size, bands](int band) {
+        const int top = size.height() * band / bands;
+        return QRect(0, top, size.width(), size.height() * (band + 1) / bands - top);
+    };
+    const QHash<const QGraphicsItem*, QRect> reach = item_reach(parts, view);
+    BackgroundWorkers workers(layer, canvas, bands, band_rect);
 
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target(0, 0, size.width(), size.height());
-    const int bands = std::min(kRenderBands, size.height());
     for (int band = 0; band < bands; ++band) {
-        const int top = size.height() * band / bands;
-        const int bottom = size.height() * (band + 1) / bands;
-        painter.setClipRect(QRect(0, top, size.width(), bottom - top));
-        if (adjusted) {
-            painter.drawImage(background_target, *adjusted);
-        }
+        workers.wait_for(band);
+        painter.setClipRect(band_rect(band));
         {
-            const PictureOnlyScene clean(parts);
+            const PictureOnlyScene clean(parts, background_apart, reach, band_rect(band));
             parts.scene->render(&painter, target, content, Qt::KeepAspectRatio);
         }
         if (progress) {
@@ -250,6 +455,7 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
         }
     }
     painter.end();
+    workers.join();
 
     QRect area = canvas.rect();
     const QRect opaque = opaque_bounds(canvas);

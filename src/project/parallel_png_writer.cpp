@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -15,9 +16,18 @@ namespace {
 
 constexpr int kLevel = 6;
 constexpr unsigned char kUpFilter = 2;
+// The deflate window: each chunk starts with the last filtered bytes of the one before as its
+// dictionary, so splitting the rows costs almost nothing in file size.
+constexpr std::size_t kWindow = 32768;
+// Rows are filtered and handed to deflate a few at a time.
+constexpr int kRowsPerBatch = 8;
+// More chunks than cores, taken from a queue: a band of photo deflates slower than a band of
+// plain walls, and equal shares would leave one core idle at the end.
+constexpr int kChunksPerThread = 6;
+constexpr int kMinRowsPerChunk = 64;
 
-// One part of the rows, deflated as raw data (no zlib header or check value of its own).
-struct Part {
+// A run of rows, deflated as raw data (no zlib header or check value of its own).
+struct Chunk {
     int first_row = 0;
     int end_row = 0;
     bool last = false;
@@ -27,48 +37,80 @@ struct Part {
     bool ok = false;
 };
 
-void deflate_part(const QImage& rgb, Part& part, const std::function<void(double)>* progress) {
+// Row `y` with the "Up" filter, its filter byte first.
+void filter_row(const QImage& rgb, int y, unsigned char* out) {
+    const std::size_t row_bytes = static_cast<std::size_t>(rgb.width()) * 3;
+    const unsigned char* row = rgb.constScanLine(y);
+    out[0] = kUpFilter;
+    if (y == 0) {
+        std::memcpy(out + 1, row, row_bytes);
+        return;
+    }
+    const unsigned char* above = rgb.constScanLine(y - 1);
+    for (std::size_t i = 0; i < row_bytes; ++i) {
+        out[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
+    }
+}
+
+// Runs deflate over `input` into the chunk's growing output.
+bool deflate_into(z_stream& stream, Chunk& chunk, unsigned char* input, std::size_t size, int flush) {
+    stream.next_in = input;
+    stream.avail_in = static_cast<uInt>(size);
+    std::size_t used = stream.total_out;
+    do {
+        const std::size_t wanted = used + deflateBound(&stream, static_cast<uLong>(stream.avail_in)) + 64;
+        if (chunk.compressed.size() < wanted) {
+            chunk.compressed.resize(std::max(wanted, chunk.compressed.size() * 2));
+        }
+        stream.next_out = chunk.compressed.data() + used;
+        stream.avail_out = static_cast<uInt>(chunk.compressed.size() - used);
+        if (deflate(&stream, flush) == Z_STREAM_ERROR) {
+            return false;
+        }
+        used = stream.total_out;
+    } while (stream.avail_out == 0 || stream.avail_in > 0);
+    return true;
+}
+
+void deflate_chunk(const QImage& rgb, Chunk& chunk, std::atomic<int>& rows_done) {
     z_stream stream{};
     if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return;
     }
-    const std::size_t row_bytes = static_cast<std::size_t>(rgb.width()) * 3;
-    std::vector<unsigned char> filtered(row_bytes + 1);
-    std::vector<unsigned char> zero(row_bytes, 0);
-    filtered[0] = kUpFilter;
-    std::vector<unsigned char> chunk(1 << 18);
-    const int rows = part.end_row - part.first_row;
-    const int step = std::max(1, rows / 50);
+    const std::size_t line = static_cast<std::size_t>(rgb.width()) * 3 + 1;
+    std::vector<unsigned char> filtered(line * kRowsPerBatch);
     bool ok = true;
-    for (int y = part.first_row; y < part.end_row && ok; ++y) {
-        const unsigned char* row = rgb.constScanLine(y);
-        const unsigned char* above = y > 0 ? rgb.constScanLine(y - 1) : zero.data();
-        for (std::size_t i = 0; i < row_bytes; ++i) {
-            filtered[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
+    if (chunk.first_row > 0) {
+        // The tail of the rows before, filtered as their own chunk filters them.
+        const int rows = static_cast<int>(
+            std::min<std::size_t>((kWindow + line - 1) / line, static_cast<std::size_t>(chunk.first_row)));
+        std::vector<unsigned char> before(line * static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            filter_row(rgb, chunk.first_row - rows + i, before.data() + line * i);
         }
-        part.adler = adler32(part.adler, filtered.data(), static_cast<uInt>(filtered.size()));
-        part.length += static_cast<uLong>(filtered.size());
-        stream.next_in = filtered.data();
-        stream.avail_in = static_cast<uInt>(filtered.size());
-        const bool end = y + 1 == part.end_row;
-        const int flush = !end ? Z_NO_FLUSH : part.last ? Z_FINISH : Z_SYNC_FLUSH;
-        do {
-            stream.next_out = chunk.data();
-            stream.avail_out = static_cast<uInt>(chunk.size());
-            const int result = deflate(&stream, flush);
-            if (result == Z_STREAM_ERROR) {
-                ok = false;
-                break;
-            }
-            part.compressed.insert(part.compressed.end(), chunk.data(),
-                                   chunk.data() + (chunk.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-        if (progress && *progress && (y - part.first_row + 1) % step == 0) {
-            (*progress)(static_cast<double>(y - part.first_row + 1) / rows);
-        }
+        const std::size_t size = std::min(kWindow, before.size());
+        ok = deflateSetDictionary(&stream, before.data() + before.size() - size, static_cast<uInt>(size)) ==
+             Z_OK;
     }
+    chunk.compressed.reserve(line * static_cast<std::size_t>(chunk.end_row - chunk.first_row) / 4);
+    for (int y = chunk.first_row; y < chunk.end_row && ok; y += kRowsPerBatch) {
+        const int rows = std::min(kRowsPerBatch, chunk.end_row - y);
+        for (int i = 0; i < rows; ++i) {
+            filter_row(rgb, y + i, filtered.data() + line * i);
+        }
+        const std::size_t size = line * rows;
+        chunk.adler = adler32_z(chunk.adler, filtered.data(), size);
+        chunk.length += static_cast<uLong>(size);
+        const bool end = y + rows == chunk.end_row;
+        ok = deflate_into(stream, chunk, filtered.data(), size,
+                          !end         ? Z_NO_FLUSH
+                          : chunk.last ? Z_FINISH
+                                       : Z_SYNC_FLUSH);
+        rows_done += rows;
+    }
+    chunk.compressed.resize(stream.total_out);
     deflateEnd(&stream);
-    part.ok = ok;
+    chunk.ok = ok;
 }
 
 void append_be32(std::vector<unsigned char>& out, quint32 value) {
@@ -77,21 +119,28 @@ void append_be32(std::vector<unsigned char>& out, quint32 value) {
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-bool write_chunk(QIODevice& device, const char type[4], const unsigned char* data, std::size_t length) {
+// One chunk whose data is `first` followed by `second`, so that a large part is never copied.
+bool write_chunk(QIODevice& device, const char type[4], const unsigned char* first, std::size_t first_length,
+                 const unsigned char* second = nullptr, std::size_t second_length = 0) {
     std::vector<unsigned char> head;
-    append_be32(head, static_cast<quint32>(length));
+    append_be32(head, static_cast<quint32>(first_length + second_length));
     head.insert(head.end(), type, type + 4);
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
     // zlib answers a null buffer with its initial value, not with the running check: IEND has no data.
-    if (length > 0) {
-        crc = crc32_z(crc, data, length);
+    if (first_length > 0) {
+        crc = crc32_z(crc, first, first_length);
+    }
+    if (second_length > 0) {
+        crc = crc32_z(crc, second, second_length);
     }
     std::vector<unsigned char> tail;
     append_be32(tail, static_cast<quint32>(crc));
-    return device.write(reinterpret_cast<const char*>(head.data()), 8) == 8 &&
-           (length == 0 || device.write(reinterpret_cast<const char*>(data), static_cast<qint64>(length)) ==
-                               qint64(length)) &&
-           device.write(reinterpret_cast<const char*>(tail.data()), 4) == 4;
+    const auto put = [&device](const unsigned char* data, std::size_t length) {
+        return length == 0 || device.write(reinterpret_cast<const char*>(data),
+                                           static_cast<qint64>(length)) == qint64(length);
+    };
+    return put(head.data(), head.size()) && put(first, first_length) && put(second, second_length) &&
+           put(tail.data(), tail.size());
 }
 
 } // namespace
@@ -102,31 +151,41 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
         return QStringLiteral("format d'image inattendu");
     }
     const int height = rgb.height();
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(1, height / 64));
-    std::vector<Part> parts(static_cast<std::size_t>(std::max(1, threads)));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts[i].first_row = static_cast<int>(height * i / parts.size());
-        parts[i].end_row = static_cast<int>(height * (i + 1) / parts.size());
-        parts[i].last = i + 1 == parts.size();
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const int count = std::clamp(height / kMinRowsPerChunk, 1, threads * kChunksPerThread);
+    std::vector<Chunk> chunks(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        chunks[i].first_row = static_cast<int>(height * i / chunks.size());
+        chunks[i].end_row = static_cast<int>(height * (i + 1) / chunks.size());
+        chunks[i].last = i + 1 == chunks.size();
     }
+    std::atomic<int> next{0};
+    std::atomic<int> rows_done{0};
+    const auto take_chunks = [&](bool report) {
+        for (int i = next++; i < count; i = next++) {
+            deflate_chunk(rgb, chunks[static_cast<std::size_t>(i)], rows_done);
+            if (report && progress) {
+                progress(static_cast<double>(rows_done) / height);
+            }
+        }
+    };
     {
         std::vector<std::thread> helpers;
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            helpers.emplace_back([&rgb, &part = parts[i]] { deflate_part(rgb, part, nullptr); });
+        for (int i = 1; i < std::min(threads, count); ++i) {
+            helpers.emplace_back([&take_chunks] { take_chunks(false); });
         }
-        // The calling thread takes the first part and reports its progress, which the parts of
-        // equal size share.
-        deflate_part(rgb, parts[0], &progress);
+        // The calling thread works too and reports the progress of all.
+        take_chunks(true);
         for (std::thread& helper : helpers) {
             helper.join();
         }
     }
     uLong adler = 1;
-    for (const Part& part : parts) {
-        if (!part.ok) {
+    for (const Chunk& chunk : chunks) {
+        if (!chunk.ok) {
             return QStringLiteral("compression PNG impossible");
         }
-        adler = adler32_combine(adler, part.adler, static_cast<z_off_t>(part.length));
+        adler = adler32_combine(adler, chunk.adler, static_cast<z_off_t>(chunk.length));
     }
 
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -142,19 +201,12 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
     bool written = device.write(reinterpret_cast<const char*>(signature), 8) == 8 &&
                    write_chunk(device, "IHDR", header.data(), header.size());
     // One IDAT chunk per part: a reader concatenates them into the one zlib stream.
-    std::vector<unsigned char> first(zlib_header, zlib_header + 2);
-    first.insert(first.end(), parts[0].compressed.begin(), parts[0].compressed.end());
-    std::vector<unsigned char>().swap(parts[0].compressed);
-    if (parts.size() == 1) {
-        first.insert(first.end(), trailer.begin(), trailer.end());
-    }
-    written = written && write_chunk(device, "IDAT", first.data(), first.size());
-    for (std::size_t i = 1; written && i < parts.size(); ++i) {
-        std::vector<unsigned char>& data = parts[i].compressed;
-        if (parts[i].last) {
-            data.insert(data.end(), trailer.begin(), trailer.end());
-        }
-        written = write_chunk(device, "IDAT", data.data(), data.size());
+    written = written && write_chunk(device, "IDAT", zlib_header, 2);
+    for (std::size_t i = 0; written && i < chunks.size(); ++i) {
+        const std::vector<unsigned char>& data = chunks[i].compressed;
+        written = chunks[i].last
+                      ? write_chunk(device, "IDAT", data.data(), data.size(), trailer.data(), trailer.size())
+                      : write_chunk(device, "IDAT", data.data(), data.size());
     }
     written = written && write_chunk(device, "IEND", nullptr, 0);
     if (progress) {
