@@ -124,6 +124,8 @@ QPainterPath TextItem::shape() const {
     return path;
 }
 
+bool TextItem::contains(const QPointF& point) const { return text_rect().contains(point); }
+
 void TextItem::paint_frame_and_fill(QPainter* painter) const {
     const bool has_background = model_->boolean("has_background");
     const QColor background(model_->text("background_color"));
@@ -214,7 +216,7 @@ void TextItem::commit_edited_text() {
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
     setTextCursor(cursor);
-    const QString edited = toPlainText();
+    const QString edited = laid_out_document()->toPlainText();
     if (edited == model_->text("text")) {
         return;
     }

@@ -40,6 +40,9 @@ public:
     QRectF text_rect() const;
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // The toolkit tests a point against its own document's rectangle, empty until the document is
+    // laid out: a click on a text never painted yet must still find it.
+    bool contains(const QPointF& point) const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     FoundHandle get_handle_at(QPointF scene_pos) const override;
 
