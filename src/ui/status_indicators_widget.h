@@ -41,15 +41,15 @@ public:
     // Room between the floating mini map and the viewport's right and bottom edges.
     static constexpr int MINI_MAP_MARGIN = 8;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     StatusBadge* unsaved_badge() const { return badge_; }
     QLabel* zoom_label() const { return zoom_label_; }
     QLabel* cursor_label() const { return cursor_label_; }
     QLabel* selection_label() const { return selection_label_; }
     // The four separators, left to right.
     QLabel* separator(int index) const { return separators_[index]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* add_separator();
