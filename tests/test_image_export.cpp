@@ -92,7 +92,9 @@ std::function<int(QDialog&)> choose_quality(const QString& quality) {
 }
 
 // The picture as the plain algorithm makes it: the adjusted background and the whole scene drawn
-// by one painter on this thread, trimmed and laid on white. The export must give the same pixels.
+// by one painter on this thread, band after band, trimmed and laid on white. The export must give
+// the same pixels. (The bands are the export's own: Qt chooses the source rows of a scaled picture
+// from where the clip starts, so other bands would move a few rows by one source pixel.)
 QImage plain_rendering(const ExportScene& parts, int upscale) {
     const QRectF content = ExportService::content_rect(parts).adjusted(-100, -100, 100, 100);
     const QSize size = ExportService::render_size(content, upscale);
@@ -105,13 +107,17 @@ QImage plain_rendering(const ExportScene& parts, int upscale) {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (parts.background && !parts.source_image.isNull()) {
-        ImageAdjuster adjuster;
-        const QPointF origin = (parts.background->scenePos() - content.topLeft()) * scale;
-        painter.drawImage(QRectF(origin, parts.background->boundingRect().size() * scale),
-                          adjuster.apply(parts.source_image, parts.adjustments));
+    ImageAdjuster adjuster;
+    const QImage adjusted =
+        parts.source_image.isNull() ? QImage() : adjuster.apply(parts.source_image, parts.adjustments);
+    for (const QRect& band : ExportService::render_bands(size)) {
+        painter.setClipRect(band);
+        if (parts.background && !adjusted.isNull()) {
+            const QPointF origin = (parts.background->scenePos() - content.topLeft()) * scale;
+            painter.drawImage(QRectF(origin, parts.background->boundingRect().size() * scale), adjusted);
+        }
+        parts.scene->render(&painter, QRectF(QPointF(), size), content, Qt::KeepAspectRatio);
     }
-    parts.scene->render(&painter, QRectF(QPointF(), size), content, Qt::KeepAspectRatio);
     painter.end();
 
     QRect opaque;

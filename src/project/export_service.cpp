@@ -394,6 +394,17 @@ QSize ExportService::render_size(const QRectF& grown, int upscale) {
     return QSize(std::max(1, static_cast<int>(width * k)), std::max(1, static_cast<int>(height * k)));
 }
 
+QList<QRect> ExportService::render_bands(QSize size) {
+    const int bands = std::max(1, std::min(kRenderBands, size.height()));
+    QList<QRect> rects;
+    rects.reserve(bands);
+    for (int band = 0; band < bands; ++band) {
+        const int top = size.height() * band / bands;
+        rects.append(QRect(0, top, size.width(), size.height() * (band + 1) / bands - top));
+    }
+    return rects;
+}
+
 QImage ExportService::render(const ExportScene& parts, int upscale, const ExportProgress& progress) {
     const QRectF content = content_rect(parts).adjusted(-PROJECT_EXPORT_MARGIN, -PROJECT_EXPORT_MARGIN,
                                                         PROJECT_EXPORT_MARGIN, PROJECT_EXPORT_MARGIN);
@@ -432,11 +443,9 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
 
     // The worker threads clear and paint the background band by band; the GUI thread lays the
     // scene over each band once it is done, and keeps the window painted in between.
-    const int bands = std::min(kRenderBands, size.height());
-    const auto band_rect = [&size, bands](int band) {
-        const int top = size.height() * band / bands;
-        return QRect(0, top, size.width(), size.height() * (band + 1) / bands - top);
-    };
+    const QList<QRect> band_rects = render_bands(size);
+    const int bands = static_cast<int>(band_rects.size());
+    const auto band_rect = [band_rects](int band) { return band_rects[band]; };
     const QHash<const QGraphicsItem*, QRect> reach = item_reach(parts, view);
     BackgroundWorkers workers(layer, canvas, bands, band_rect);
 

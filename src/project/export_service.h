@@ -49,6 +49,9 @@ public:
     static QRectF content_rect(const ExportScene& parts);
     // Output pixels for the grown content rectangle at `upscale`, after the size caps.
     static QSize render_size(const QRectF& grown, int upscale);
+    // The horizontal bands the picture is rendered in, top to bottom. Qt picks the source pixels
+    // of a scaled picture from where the clip starts, so where the bands fall is part of the result.
+    static QList<QRect> render_bands(QSize size);
     // The size of the last rendering, before trimming.
     QSize last_render_size() const { return last_render_size_; }
 
