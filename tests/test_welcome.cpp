@@ -212,7 +212,8 @@ private Q_SLOTS:
         const QSize viewport = window.canvas_view->viewport()->size();
         QVERIFY(welcome->height() <= int(0.9 * viewport.height()));
         QVERIFY(welcome->recent_rows() >= recent_rows);
-        QCOMPARE(!welcome->scroll_area()->verticalScrollBar()->isVisible(), whole_content);
+        // The scroll area settles through posted layout requests.
+        QTRY_COMPARE(!welcome->scroll_area()->verticalScrollBar()->isVisible(), whole_content);
         if (recent_rows == 2) {
             QVERIFY(!welcome->is_compact());
         }

@@ -285,7 +285,11 @@ int WelcomeScreenWidget::content_height_for(int width) const {
 
 QSize WelcomeScreenWidget::sizeHint() const {
     const int width = content_layout_->totalSizeHint().width();
-    return QSize(width, content_height_for(std::min(width, available_width())));
+    // The height the content takes beside a vertical scroll bar: the scroll area measures the
+    // content at its viewport's current width, so a panel sized for the full width would keep a
+    // scroll bar once one had shown (the narrower content wraps a line more).
+    const int scroll_bar = scroll_->verticalScrollBar()->sizeHint().width();
+    return QSize(width, content_height_for(std::max(1, std::min(width, available_width()) - scroll_bar)));
 }
 
 void WelcomeScreenWidget::fit_to_height() {
@@ -327,6 +331,9 @@ void WelcomeScreenWidget::size_recent_section(int rows) {
     // The list's own height, not the section's: the section's border and title then cannot eat
     // into the cards.
     recent_scroll_->setFixedHeight(rows * RECENT_CARD_HEIGHT + (rows - 1) * RECENT_CARD_SPACING);
+    // Measured at once by the caller: the section's cached size must not wait for the event loop.
+    recent_section_->layout()->invalidate();
+    recent_section_->updateGeometry();
 }
 
 int WelcomeScreenWidget::card_rows() const {
