@@ -335,6 +335,17 @@ private Q_SLOTS:
         const QPoint corner = map->pos();
         canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->value() + 40);
         QCOMPARE(map->pos(), corner);
+        // The map's frame follows a scroll made without the pointer (scroll bar, keys).
+        QCOMPARE(map->viewport_rect(), canvas->mapToScene(viewport->rect()).boundingRect());
+        canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->value() - 30);
+        QCOMPARE(map->viewport_rect(), canvas->mapToScene(viewport->rect()).boundingRect());
+        // A rebuild (what opening a project does) shows the scene on the map without the pointer.
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        window.load_new_image_into_project(picture, {});
+        map->set_scene_bounds(QRectF());
+        window.rebuild_scene_from_models();
+        QCOMPARE(map->scene_bounds(), QRectF(0, 0, 640, 480));
 
         window.tab_bar->setCurrentIndex(0);
         QVERIFY(map->isHidden());

@@ -325,6 +325,8 @@ void MainWindow::rebuild_scene_from_models() {
     if (layer_manager) {
         layer_manager->populate_layers();
     }
+    // An opened project shows on the mini map at once, before the pointer ever crosses the canvas.
+    _update_mini_map();
 }
 
 void MainWindow::update_welcome_message() {

@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -231,6 +232,20 @@ void UIBuilder::setup_status_bar() {
                      &MainWindow::on_mini_map_navigate);
     window_->status_indicators->float_mini_map_over(window_->canvas_view);
     window_->status_indicators->set_mini_map_visible(true);
+    // The map's frame follows the canvas however it moves (scroll bars, keys, fitting after a
+    // load), not only under the pointer; only the frame is cheap enough to follow every step.
+    const auto follow_view = [window = window_] {
+        MiniMapWidget* map = window->status_indicators->get_mini_map();
+        if (map && map->isVisible() && window->tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+            QGraphicsView* view = window->canvas_view;
+            map->set_viewport_rect(view->mapToScene(view->viewport()->rect()).boundingRect());
+        }
+    };
+    for (QScrollBar* bar :
+         {window_->canvas_view->horizontalScrollBar(), window_->canvas_view->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::valueChanged, window_, follow_view);
+        QObject::connect(bar, &QScrollBar::rangeChanged, window_, follow_view);
+    }
     window_->status_progress = new StatusProgressWidget(status);
     status->addPermanentWidget(window_->status_progress, 0);
     window_->status_progress->hide();
