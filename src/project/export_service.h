@@ -55,7 +55,7 @@ public:
     // The size of the last rendering, before trimming.
     QSize last_render_size() const { return last_render_size_; }
 
-    // 8-bit RGB PNG, zlib level 6 with the "Up" filter, deflated over every core; empty on
+    // 8-bit RGB PNG, zlib level 3 with the "Up" filter, deflated over every core; empty on
     // success, else the reason.
     static QString write_png(const QImage& rgb, const QString& path, const ExportProgress& progress = {});
 

@@ -14,7 +14,7 @@ namespace relevio {
 
 namespace {
 
-constexpr int kLevel = 6;
+constexpr int kLevel = 3;
 constexpr unsigned char kUpFilter = 2;
 // The deflate window: each chunk starts with the last filtered bytes of the one before as its
 // dictionary, so splitting the rows costs almost nothing in file size.
