@@ -2,11 +2,13 @@
 
 #include <QIODevice>
 #include <QThread>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <system_error>
 #include <vector>
 #include <zlib.h>
 
@@ -72,11 +74,7 @@ bool deflate_into(z_stream& stream, Chunk& chunk, unsigned char* input, std::siz
     return true;
 }
 
-void deflate_chunk(const QImage& rgb, Chunk& chunk, std::atomic<int>& rows_done) {
-    z_stream stream{};
-    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        return;
-    }
+bool deflate_rows(const QImage& rgb, Chunk& chunk, z_stream& stream, std::atomic<int>& rows_done) {
     const std::size_t line = static_cast<std::size_t>(rgb.width()) * 3 + 1;
     std::vector<unsigned char> filtered(line * kRowsPerBatch);
     bool ok = true;
@@ -109,6 +107,22 @@ void deflate_chunk(const QImage& rgb, Chunk& chunk, std::atomic<int>& rows_done)
         rows_done += rows;
     }
     chunk.compressed.resize(stream.total_out);
+    return ok;
+}
+
+// Runs on the writer's helper threads too: nothing may escape it, or a picture too large for the
+// memory left would end the program instead of failing the export with a message.
+void deflate_chunk(const QImage& rgb, Chunk& chunk, std::atomic<int>& rows_done) noexcept {
+    z_stream stream{};
+    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return;
+    }
+    bool ok = false;
+    try {
+        ok = deflate_rows(rgb, chunk, stream, rows_done);
+    } catch (...) {
+        ok = false;
+    }
     deflateEnd(&stream);
     chunk.ok = ok;
 }
@@ -171,14 +185,23 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
     };
     {
         std::vector<std::thread> helpers;
+        // Joined however this block is left (a progress report that throws included).
+        const auto join_helpers = qScopeGuard([&helpers] {
+            for (std::thread& helper : helpers) {
+                if (helper.joinable()) {
+                    helper.join();
+                }
+            }
+        });
         for (int i = 1; i < std::min(threads, count); ++i) {
-            helpers.emplace_back([&take_chunks] { take_chunks(false); });
+            try {
+                helpers.emplace_back([&take_chunks] { take_chunks(false); });
+            } catch (const std::system_error&) {
+                break; // no thread to spare: the threads already running share the chunks
+            }
         }
         // The calling thread works too and reports the progress of all.
         take_chunks(true);
-        for (std::thread& helper : helpers) {
-            helper.join();
-        }
     }
     uLong adler = 1;
     for (const Chunk& chunk : chunks) {
