@@ -184,8 +184,32 @@ void ensure_image(QImage& image, QSize size, QImage::Format format) {
     }
 }
 
+// How far beyond its bounds an item's effects, or those of the items it holds, can paint: a
+// group's children keep their own drop shadows. Negative for an effect of unknown reach.
+double effect_margin(const QGraphicsItem& item) {
+    double margin = 0;
+    if (const QGraphicsEffect* effect = item.graphicsEffect()) {
+        if (const auto* shadow = qobject_cast<const QGraphicsDropShadowEffect*>(effect)) {
+            margin = 2 * (shadow->blurRadius() + std::abs(shadow->xOffset()) + std::abs(shadow->yOffset()));
+        } else if (const auto* blur = qobject_cast<const QGraphicsBlurEffect*>(effect)) {
+            margin = 2 * blur->blurRadius();
+        } else {
+            return -1;
+        }
+    }
+    for (const QGraphicsItem* child : item.childItems()) {
+        const double inner = effect_margin(*child);
+        if (inner < 0) {
+            return -1;
+        }
+        margin = std::max(margin, inner);
+    }
+    return margin;
+}
+
 // Where each top-level item of the picture can paint, in device pixels, with a wide margin for
-// effects (a drop shadow spreads by its blur radius, which scales with the picture).
+// effects (Qt blurs and offsets a shadow in device pixels; the margin is counted in scene units
+// when the picture is larger than the scene, which covers it in pixels too).
 QHash<const QGraphicsItem*, QRect> item_reach(const ExportScene& parts, const QTransform& view) {
     QHash<const QGraphicsItem*, QRect> reach;
     const double ratio = std::max(1.0, std::abs(view.m11()));
@@ -193,23 +217,18 @@ QHash<const QGraphicsItem*, QRect> item_reach(const ExportScene& parts, const QT
         if (item->parentItem() || item == parts.background) {
             continue;
         }
-        QRectF local = item->boundingRect() | item->childrenBoundingRect();
-        double margin = 4;
-        if (const QGraphicsEffect* effect = item->graphicsEffect()) {
-            local |= effect->boundingRect();
-            if (const auto* shadow = qobject_cast<const QGraphicsDropShadowEffect*>(effect)) {
-                margin +=
-                    2 * (shadow->blurRadius() + std::abs(shadow->xOffset()) + std::abs(shadow->yOffset()));
-            } else if (const auto* blur = qobject_cast<const QGraphicsBlurEffect*>(effect)) {
-                margin += 2 * blur->blurRadius();
-            } else {
-                continue; // an effect of unknown reach: drawn in every band
-            }
-        }
         if (item->flags() & QGraphicsItem::ItemIgnoresTransformations) {
             continue;
         }
-        const double grow = margin * ratio;
+        const double effects = effect_margin(*item);
+        if (effects < 0) {
+            continue; // an effect of unknown reach: drawn in every band
+        }
+        QRectF local = item->boundingRect() | item->childrenBoundingRect();
+        if (const QGraphicsEffect* effect = item->graphicsEffect()) {
+            local |= effect->boundingRect();
+        }
+        const double grow = (4 + effects) * ratio;
         reach.insert(item, (item->sceneTransform() * view)
                                .mapRect(local)
                                .adjusted(-grow, -grow, grow, grow)
