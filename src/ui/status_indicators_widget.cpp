@@ -154,6 +154,8 @@ void StatusIndicatorsWidget::float_mini_map_over(QAbstractScrollArea* area) {
     mini_map_host_ = area;
     area->viewport()->installEventFilter(this);
     mini_map_->installEventFilter(this);
+    floating_watched_[0] = area->viewport();
+    floating_watched_[1] = mini_map_.data();
     separators_[3]->hide();
     set_mini_map_visible(shown);
 }
@@ -171,11 +173,13 @@ void StatusIndicatorsWidget::place_floating_mini_map() {
 }
 
 bool StatusIndicatorsWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (mini_map_host_ && mini_map_ && (watched == mini_map_host_->viewport() || watched == mini_map_)) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show) {
-            place_floating_mini_map();
-        }
+    // The canvas and the map also send events while they are being destroyed, when they are no
+    // longer of their own type: the watched objects are told apart by address alone, and only
+    // the events that move the map read them.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show) &&
+        (watched == floating_watched_[0] || watched == floating_watched_[1])) {
+        place_floating_mini_map();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -63,6 +63,8 @@ private:
     // Floating, the map is the canvas's child and goes with it.
     QPointer<MiniMapWidget> mini_map_;
     QPointer<QAbstractScrollArea> mini_map_host_;
+    // The viewport and the map, compared by address only in the event filter.
+    const QObject* floating_watched_[2] = {};
     QLabel* separators_[4] = {};
 };
 
