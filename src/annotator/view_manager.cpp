@@ -292,6 +292,7 @@ void ViewManager::rebuild_scene_from_models() {
             unite_scene_bounds(*added, bounds);
         }
     }
+    rebuilt_items_bounds_ = bounds;
     grow_scene_rect_to(bounds);
     host_->update_welcome_message();
 }

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,9 @@ public:
     // Centres the welcome screen in the viewport, at most 90 % of it in each direction.
     void update_welcome_screen_position();
     WelcomePanel* welcome_screen() const { return welcome_screen_; }
+    // The scene bounds of the items the last rebuild made, gathered while adding them (asking
+    // the scene sorts all its items first).
+    QRectF rebuilt_items_bounds() const { return rebuilt_items_bounds_; }
     // The style of the welcome screen in a theme: background, border, cards and their hover.
     static QString welcome_style_sheet(const QString& theme_name);
 
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<AdjustmentPreview> preview_;
     WelcomeFactory welcome_factory_;
     QPointer<WelcomePanel> welcome_screen_;
+    QRectF rebuilt_items_bounds_;
 };
 
 } // namespace relevio

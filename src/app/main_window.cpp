@@ -1,10 +1,12 @@
 #include "app/main_window.h"
+
 #include "panels/properties_manager.h"
 
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_tab.h"
 #include "annotator/clipboard_image_import.h"
 #include "annotator/commands/update_properties_command.h"
+#include "annotator/items/text_item.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
 #include "app/app_context.h"
@@ -326,7 +328,12 @@ void MainWindow::rebuild_scene_from_models() {
         layer_manager->populate_layers();
     }
     // An opened project shows on the mini map at once, before the pointer ever crosses the canvas.
-    _update_mini_map();
+    MiniMapWidget* map = status_indicators ? status_indicators->get_mini_map() : nullptr;
+    if (map && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
+        const QRectF items = context->view_manager->rebuilt_items_bounds();
+        map->set_scene_bounds(items.isEmpty() ? context->scene->sceneRect() : items);
+        map->set_viewport_rect(canvas_view->mapToScene(canvas_view->viewport()->rect()).boundingRect());
+    }
 }
 
 void MainWindow::update_welcome_message() {
@@ -531,9 +538,18 @@ QGraphicsItem* MainWindow::host_background_item() const {
     return context ? context->background_image_item : nullptr;
 }
 
-void MainWindow::settle_background_picture() {
+void MainWindow::settle_scene_for_output() {
     if (context && context->view_manager && context->view_manager->adjustment_preview_shown()) {
         on_image_adjustment_changed();
+    }
+    // Texts lay their document out when first painted; the export measures every item before it
+    // draws any, so texts never shown yet take their final geometry now.
+    if (context && context->scene) {
+        for (QGraphicsItem* item : context->scene->items()) {
+            if (auto* text = dynamic_cast<TextItem*>(item)) {
+                text->laid_out_document();
+            }
+        }
     }
 }
 

@@ -213,7 +213,7 @@ public:
     AppSettingsManager* settings() override;
     QGraphicsScene* host_scene() const override;
     QGraphicsItem* host_background_item() const override;
-    void settle_background_picture() override;
+    void settle_scene_for_output() override;
     QGraphicsItem* host_plan_overlay_item() const override;
     InteractiveGraphicsView* host_canvas_view() const override { return canvas_view; }
     void set_group_actions_enabled(bool group, bool ungroup) override;

@@ -44,9 +44,10 @@ public:
     virtual QGraphicsScene* host_scene() const = 0;
     virtual QGraphicsItem* host_background_item() const = 0;
     virtual QGraphicsItem* host_plan_overlay_item() const = 0;
-    // Brings the background item up to the adjustments before it is drawn for output (a slider
-    // drag shows only a preview over the last full picture).
-    virtual void settle_background_picture() {}
+    // Brings the scene to what it shows once settled before it is drawn for output: the
+    // background item up to the adjustments (a slider drag shows only a preview over the last
+    // full picture), and every item in its final geometry.
+    virtual void settle_scene_for_output() {}
 
 protected:
     ProjectHost() = default;

@@ -772,7 +772,7 @@ ExportScene ProjectManager::export_scene() {
     if (!host_) {
         return parts;
     }
-    host_->settle_background_picture();
+    host_->settle_scene_for_output();
     parts.scene = host_->host_scene();
     parts.background = host_->host_background_item();
     parts.plan_overlay = host_->host_plan_overlay_item();

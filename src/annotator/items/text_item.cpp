@@ -94,6 +94,19 @@ QTextDocument* TextItem::laid_out_document() {
     return document();
 }
 
+void TextItem::lay_out_before_painting() {
+    if (document_laid_out_) {
+        return;
+    }
+    document_laid_out_ = true;
+    lay_out_document();
+    // Re-centring moves the item, which must not happen while the scene draws it: the next
+    // turn of the event loop does it.
+    if (text_rect().size() != measured_size_) {
+        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    }
+}
+
 void TextItem::update() {
     prepareGeometryChange();
     if (document_laid_out_) {
@@ -141,7 +154,7 @@ void TextItem::paint_frame_and_fill(QPainter* painter) const {
 }
 
 void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
-    laid_out_document(); // the same size as measured: nothing moves
+    lay_out_before_painting();
     painter->save();
     paint_frame_and_fill(painter);
     painter->restore();

@@ -70,6 +70,7 @@ private:
     QFont record_font() const;
     double record_text_width() const;
     void lay_out_document();
+    void lay_out_before_painting();
 
     bool document_laid_out_ = false;
     // The size the document has once laid out, measured ahead of it (see laid_out_document).
