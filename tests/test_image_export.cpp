@@ -225,6 +225,32 @@ private Q_SLOTS:
         QCOMPARE(header.colour_type, 2); // RGB, no alpha channel
     }
 
+    // The plan drawn on the plan tab lies under the annotations: the headless export shows it as
+    // the annotator does, whichever tab the last session ended on.
+    void command_line_export_shows_the_drawn_plan() {
+        const auto export_of = [this](const Json& plan, const QString& name) {
+            Json project = project_with_probe(make_probe({40, 40}, {80, 70}));
+            project["plan_objects"] = plan;
+            const QString archive = dir.filePath(name + QStringLiteral(".rvproj"));
+            write_archive(archive, project, "background_image.png", png_bytes(400, 300, Qt::white));
+            const QString out = dir.filePath(name + QStringLiteral(".png"));
+            QProcess process;
+            process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--export=") + out,
+                                                           QStringLiteral("--quality=Normal"), archive});
+            QFile file(out);
+            return process.waitForFinished(120000) && process.exitCode() == 0 && file.open(QIODevice::ReadOnly)
+                       ? file.readAll()
+                       : QByteArray();
+        };
+        const Json wall = {{"type", "wall"}, {"id", "w"},        {"p1", {50.0, 200.0}},
+                           {"p2", {350.0, 200.0}}, {"thickness", 10.0}, {"color_hex", "#000000"}};
+        const QByteArray with_plan = export_of(Json::array({wall}), QStringLiteral("with_plan"));
+        const QByteArray without_plan = export_of(Json::array(), QStringLiteral("without_plan"));
+        QVERIFY(!with_plan.isEmpty());
+        QVERIFY(!without_plan.isEmpty());
+        QVERIFY(with_plan != without_plan);
+    }
+
     void command_line_refusals() {
         const QString archive = dir.filePath(QStringLiteral("refusals.rvproj"));
         write_archive(archive, project_with_probe(make_probe({10, 10}, {20, 20})), "background_image.png",

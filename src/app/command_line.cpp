@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTabBar>
 #include <cstdio>
 
 namespace relevio {
@@ -206,6 +207,11 @@ std::optional<int> run_command_line(int argc, char** argv) {
             if (!save_path.isEmpty() && !window.context->project_manager->save_project_as()) {
                 print_error(QStringLiteral("Impossible d'enregistrer le projet : %1").arg(save_path));
                 status = 1;
+            }
+            if (!export_path.isEmpty()) {
+                // The plan drawn on the plan tab reaches the picture as the annotator shows it,
+                // under the annotations; the window may have opened on the plan tab.
+                window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
             }
             if (!export_path.isEmpty() && !window.context->project_manager->export_as_image()) {
                 print_error(QStringLiteral("Impossible d'exporter l'image : %1").arg(export_path));
