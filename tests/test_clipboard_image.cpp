@@ -177,7 +177,7 @@ private Q_SLOTS:
             break;
         }
         case 5:
-            data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 18));
+            data->setData(QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG\r\n\x1a\n garbage"));
             break;
         default:
             break;

@@ -21,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QSaveFile>
+#include <algorithm>
 #include <stdexcept>
 
 namespace relevio {
@@ -39,7 +40,10 @@ PlanTabEventHandler::PlanTabEventHandler(PlanDrawerTab& tab) : tab_(tab) {}
 
 void PlanTabEventHandler::on_selection_changed() {
     const QList<QGraphicsItem*> current = tab_.plan_scene->selectedItems();
-    if (current == tab_.selection) {
+    // Qt's list comparison hands memcmp the null data of two empty lists, which the sanitizers
+    // rightly report; the standard algorithm compares nothing when there is nothing.
+    if (current.size() == tab_.selection.size() &&
+        std::equal(current.cbegin(), current.cend(), tab_.selection.cbegin())) {
         return;
     }
     tab_.selection = current;
