@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -234,17 +235,20 @@ void UIBuilder::setup_status_bar() {
     window_->status_indicators->set_mini_map_visible(true);
     // The map's frame follows the canvas however it moves (scroll bars, keys, fitting after a
     // load), not only under the pointer; only the frame is cheap enough to follow every step.
-    const auto follow_view = [window = window_] {
-        MiniMapWidget* map = window->status_indicators->get_mini_map();
-        if (map && map->isVisible() && window->tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
-            QGraphicsView* view = window->canvas_view;
+    // Guarded pointers: the window's widgets go one by one when it closes.
+    StatusIndicatorsWidget* indicators = window_->status_indicators;
+    const auto follow_view = [indicators = QPointer<StatusIndicatorsWidget>(indicators),
+                              view = QPointer<QGraphicsView>(window_->canvas_view),
+                              tabs = QPointer<QTabBar>(window_->tab_bar)] {
+        MiniMapWidget* map = indicators ? indicators->get_mini_map() : nullptr;
+        if (map && view && tabs && map->isVisible() && tabs->currentIndex() == ANNOTATOR_TAB_INDEX) {
             map->set_viewport_rect(view->mapToScene(view->viewport()->rect()).boundingRect());
         }
     };
     for (QScrollBar* bar :
          {window_->canvas_view->horizontalScrollBar(), window_->canvas_view->verticalScrollBar()}) {
-        QObject::connect(bar, &QScrollBar::valueChanged, window_, follow_view);
-        QObject::connect(bar, &QScrollBar::rangeChanged, window_, follow_view);
+        QObject::connect(bar, &QScrollBar::valueChanged, indicators, follow_view);
+        QObject::connect(bar, &QScrollBar::rangeChanged, indicators, follow_view);
     }
     window_->status_progress = new StatusProgressWidget(status);
     status->addPermanentWidget(window_->status_progress, 0);
