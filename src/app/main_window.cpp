@@ -332,7 +332,7 @@ void MainWindow::rebuild_scene_from_models() {
     if (map && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
         const QRectF items = context->view_manager->rebuilt_items_bounds();
         map->set_scene_bounds(items.isEmpty() ? context->scene->sceneRect() : items);
-        map->set_viewport_rect(canvas_view->mapToScene(canvas_view->viewport()->rect()).boundingRect());
+        map->update_frame_from_view(canvas_view);
     }
 }
 

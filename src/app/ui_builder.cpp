@@ -242,7 +242,7 @@ void UIBuilder::setup_status_bar() {
                               tabs = QPointer<QTabBar>(window_->tab_bar)] {
         MiniMapWidget* map = indicators ? indicators->get_mini_map() : nullptr;
         if (map && view && tabs && map->isVisible() && tabs->currentIndex() == ANNOTATOR_TAB_INDEX) {
-            map->set_viewport_rect(view->mapToScene(view->viewport()->rect()).boundingRect());
+            map->update_frame_from_view(view);
         }
     };
     for (QScrollBar* bar :

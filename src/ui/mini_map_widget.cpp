@@ -31,6 +31,13 @@ void MiniMapWidget::update_from_view(QGraphicsView* view) {
     }
     const QRectF items = scene->itemsBoundingRect();
     scene_bounds_ = items.isEmpty() ? scene->sceneRect() : items;
+    update_frame_from_view(view);
+}
+
+void MiniMapWidget::update_frame_from_view(QGraphicsView* view) {
+    if (!view) {
+        return;
+    }
     viewport_rect_ = view->mapToScene(view->viewport()->rect()).boundingRect();
     update();
 }

@@ -21,6 +21,8 @@ public:
 
     // The extent of the view's scene (its items, else its scene rectangle) and the view's visible area.
     void update_from_view(QGraphicsView* view);
+    // Only the frame of what the view shows: cheap enough to follow every scroll step.
+    void update_frame_from_view(QGraphicsView* view);
     void set_scene_bounds(const QRectF& rect);
     void set_viewport_rect(const QRectF& rect);
     const QRectF& scene_bounds() const { return scene_bounds_; }
