@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -153,6 +154,37 @@ private Q_SLOTS:
         image.fill(Qt::white);
         window.load_new_image_into_project(image, {});
         QVERIFY(!window.welcome_screen());
+    }
+
+    // Every resize of the window refreshes the panel: it is built again only when what it shows
+    // has changed (recent projects, theme), never to show the same thing.
+    void a_refresh_rebuilds_the_panel_only_when_what_it_shows_changed() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.update_welcome_message();
+        QPointer<QWidget> first = window.welcome_screen();
+        QVERIFY(first);
+        window.update_welcome_message();
+        QCOMPARE(window.welcome_screen(), first.data());
+        QVERIFY(first->isVisibleTo(window.canvas_view->viewport()));
+
+        const QString path = dir.filePath(QStringLiteral("nouveau.rvproj"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        RecentProjectsManager(*window.context->settings_manager).add_project(path, QStringLiteral("nouveau"));
+        window.update_welcome_message();
+        auto* rebuilt = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(rebuilt && rebuilt != first.data());
+        QCOMPARE(rebuilt->recent_cards().size(), 1);
+        QCOMPARE(rebuilt->recent_cards().first()->path(), path);
+        window.update_welcome_message();
+        QCOMPARE(window.welcome_screen(), rebuilt);
+
+        window.context->settings_manager->set(QStringLiteral("theme"), Json("light"));
+        window.update_welcome_message();
+        QVERIFY(window.welcome_screen() && window.welcome_screen() != rebuilt);
+        QVERIFY(window.welcome_screen()->styleSheet().contains(QStringLiteral("#F5F5F7")));
+        window.context->project_manager->work_is_saved = true;
     }
 
     void cards_reach_the_project_and_the_clipboard() {

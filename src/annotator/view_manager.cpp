@@ -403,6 +403,17 @@ QString ViewManager::welcome_style_sheet(const QString& theme_name) {
 }
 
 void ViewManager::update_welcome_message() {
+    InteractiveGraphicsView* view = host_ ? host_->host_canvas_view() : nullptr;
+    // Every resize of the window and every rebuild refreshes the panel: one still showing what
+    // it was built from is only placed again.
+    if (welcome_screen_ && view && welcome_factory_ && should_show_welcome() &&
+        welcome_screen_->parentWidget() == view->viewport() && welcome_screen_->shows_current_state()) {
+        update_welcome_screen_position();
+        welcome_screen_->show();
+        welcome_screen_->raise();
+        welcome_screen_->update();
+        return;
+    }
     if (welcome_screen_) {
         WelcomePanel* previous = welcome_screen_;
         welcome_screen_ = nullptr;
@@ -410,7 +421,6 @@ void ViewManager::update_welcome_message() {
         previous->setParent(nullptr);
         previous->deleteLater();
     }
-    InteractiveGraphicsView* view = host_ ? host_->host_canvas_view() : nullptr;
     if (!view || !welcome_factory_ || !should_show_welcome()) {
         return;
     }

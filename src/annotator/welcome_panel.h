@@ -12,6 +12,9 @@ public:
     using QWidget::QWidget;
     // Lays the cards out for the widget's width (capped by the parent's width minus 40).
     virtual void arrange_cards() = 0;
+    // True while the panel still shows what it would be built from now (theme, recent projects):
+    // the view manager then keeps it instead of building it again, which costs more than a frame.
+    virtual bool shows_current_state() const { return false; }
 };
 
 } // namespace relevio

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,8 +49,42 @@ const WelcomeCardEntry WELCOME_CARDS[] = {
     {"Guide", "Découvrir les fonctionnalités", "search"},
 };
 
+// A wrapped label that remembers the heights it measured: fitting the panel asks for the same
+// widths again and again, and every answer lays the text out anew (the colour emoji's glyph is
+// decoded from its PNG each time).
+class MeasuredLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        if (text() != measured_text_ || contentsMargins() != measured_margins_) {
+            heights_.clear();
+            measured_text_ = text();
+            measured_margins_ = contentsMargins();
+        }
+        if (const auto found = heights_.constFind(width); found != heights_.cend()) {
+            return *found;
+        }
+        const int height = QLabel::heightForWidth(width);
+        heights_.insert(width, height);
+        return height;
+    }
+
+protected:
+    // Font, style sheet, enabled state: any change may change the measure.
+    void changeEvent(QEvent* event) override {
+        heights_.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> heights_;
+    mutable QString measured_text_;
+    mutable QMargins measured_margins_;
+};
+
 QLabel* centred_label(const QString& text, const QString& style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new MeasuredLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     if (!style.isEmpty()) {
@@ -58,11 +93,16 @@ QLabel* centred_label(const QString& text, const QString& style, QWidget* parent
     return label;
 }
 
+QString current_theme(const AppSettingsManager* settings) {
+    return settings ? settings->get_string(QStringLiteral("theme"), QStringLiteral("dark"))
+                    : QStringLiteral("dark");
+}
+
 } // namespace
 
 WelcomeScreenWidget::WelcomeScreenWidget(WelcomeServices services, QWidget* parent)
     : WelcomePanel(parent), services_(std::move(services)),
-      colors_(WelcomeColors::from_settings(services_.settings)) {
+      colors_(WelcomeColors::from_settings(services_.settings)), theme_(current_theme(services_.settings)) {
     setObjectName(QStringLiteral("WelcomeScreenWidget"));
     if (services_.settings) {
         recent_projects_ = std::make_unique<RecentProjectsManager>(*services_.settings);
@@ -145,6 +185,12 @@ QFrame* WelcomeScreenWidget::build_recent_section() {
 }
 
 void WelcomeScreenWidget::apply_spacing(bool compact) {
+    // Fitting tries the spacings in turn on every resize; a style sheet set again, even the same,
+    // polishes the labels anew and throws away their measured texts.
+    if (spacing_applied_ && compact == compact_) {
+        return;
+    }
+    spacing_applied_ = true;
     compact_ = compact;
     if (compact) {
         content_layout_->setContentsMargins(24, 14, 24, 12);
@@ -236,6 +282,13 @@ int WelcomeScreenWidget::available_height() const {
 }
 
 void WelcomeScreenWidget::arrange_cards() {
+    // Placing the panel resizes it and asks for an arrangement more than once for the same room;
+    // measuring the texts again would give the same answer.
+    const Arrangement wanted{available_width(), available_height(), recent_list_->count(),
+                             scroll_->verticalScrollBar()->isVisible()};
+    if (wanted == arranged_for_) {
+        return;
+    }
     for (WelcomeCard* card : cards_) {
         card_grid_->removeWidget(card);
     }
@@ -246,6 +299,7 @@ void WelcomeScreenWidget::arrange_cards() {
     }
     size_cards(columns);
     fit_to_height();
+    arranged_for_ = wanted;
 }
 
 void WelcomeScreenWidget::size_cards(int columns) {
@@ -362,6 +416,7 @@ void WelcomeScreenWidget::load_recent_projects() {
         delete item;
     }
     const Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();
+    shown_recent_ = entries;
     if (!entries.is_array() || entries.empty()) {
         recent_section_->hide();
         return;
@@ -381,6 +436,14 @@ void WelcomeScreenWidget::load_recent_projects() {
     }
     recent_list_->addStretch();
     fit_to_height();
+}
+
+bool WelcomeScreenWidget::shows_current_state() const {
+    if (current_theme(services_.settings) != theme_) {
+        return false;
+    }
+    const Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();
+    return entries == shown_recent_;
 }
 
 void WelcomeScreenWidget::open_recent_project(const QString& path) {

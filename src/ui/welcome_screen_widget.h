@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotator/welcome_panel.h"
+#include "base/json.h"
 #include "ui/welcome_colors.h"
 
 #include <QList>
@@ -45,6 +46,7 @@ public:
     ~WelcomeScreenWidget() override;
 
     void arrange_cards() override;
+    bool shows_current_state() const override;
     void load_recent_projects();
 
     // New, open, paste, guide.
@@ -82,6 +84,18 @@ private:
     WelcomeServices services_;
     WelcomeColors colors_;
     std::unique_ptr<RecentProjectsManager> recent_projects_;
+    // What the panel was built from, to tell whether it is still current.
+    QString theme_;
+    Json shown_recent_;
+    bool spacing_applied_ = false;
+    struct Arrangement {
+        int width = -1;
+        int height = -1;
+        int recent_items = -1;
+        bool scroll_bar = false;
+        bool operator==(const Arrangement&) const = default;
+    };
+    Arrangement arranged_for_;
     QList<WelcomeCard*> cards_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
