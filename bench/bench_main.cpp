@@ -487,7 +487,7 @@ void panel_step_relevio(benchmark::State& state) {
             item->setSelected(true);
         }
     }
-    BulkPropertiesPanel& panel = *main_window.properties_manager->bulk_edit_panel;
+    BulkPropertiesPanel& panel = *main_window.properties_manager->bulk_edit_panel();
     if (main_window.properties_manager->current_panel() != &panel) {
         state.SkipWithError("the bulk panel is not shown for the selection");
         return;

@@ -151,7 +151,7 @@ private Q_SLOTS:
         for (int index = 0; index < PANEL_COUNT; ++index) {
             QCOMPARE(manager->property_stack->indexOf(manager->panel(static_cast<PanelId>(index))), index);
         }
-        QCOMPARE(manager->property_stack->indexOf(manager->zpso_panel), 10);
+        QCOMPARE(manager->property_stack->indexOf(manager->zpso_panel()), 10);
         QCOMPARE(manager->property_stack->count(), PANEL_COUNT);
         // A panel installed in a held place takes it, whatever the installation order.
         auto* room = new PropertyPanel;
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(manager->property_stack->indexOf(wall), 11);
         QCOMPARE(manager->property_stack->indexOf(room), 16);
         QCOMPARE(manager->panel(PanelId::Room), room);
-        QVERIFY(!manager->room_panel);
+        QVERIFY(!manager->room_panel());
     }
 
     void panel_title_and_hint_follow_the_selected_item_data() {
@@ -207,12 +207,12 @@ private Q_SLOTS:
         QCOMPARE(manager->current_panel(), manager->panel(PanelId::Bulk));
         QCOMPARE(window->properties_dock->windowTitle(), QStringLiteral("Propriétés - Édition en Masse"));
         QCOMPARE(manager->context_label->text(), QStringLiteral("2 objets sélectionnés"));
-        QCOMPARE(manager->bulk_edit_panel->title_label->text(), QStringLiteral("2 objets sélectionnés"));
+        QCOMPARE(manager->bulk_edit_panel()->title_label->text(), QStringLiteral("2 objets sélectionnés"));
 
         QGraphicsItem* group =
             add(make_group({make_shape({10, 10}), make_text({30, 30}), make_shape({90, 90})}));
         select_only({group});
-        QCOMPARE(manager->multi_panel->title_label->text(), QStringLiteral("3 objets sélectionnés"));
+        QCOMPARE(manager->multi_panel()->title_label->text(), QStringLiteral("3 objets sélectionnés"));
     }
 
     void one_probe_after_another_refills_without_switching() {
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QSignalSpy switches(manager, &PropertiesManager::panel_switched);
         manager->update_for_context({second}, QStringLiteral("tool_edit"));
         QCOMPARE(switches.count(), 0);
-        QCOMPARE(manager->probe_panel->number_edit->text(), QStringLiteral("7"));
+        QCOMPARE(manager->probe_panel()->number_edit->text(), QStringLiteral("7"));
         QCOMPARE(window->properties_dock->windowTitle(), QStringLiteral("Propriétés - Sondage"));
     }
 
@@ -293,17 +293,40 @@ private Q_SLOTS:
     void narrow_dock_switches_six_panels_to_compact_mode() {
         manager->apply_dock_width(229);
         QVERIFY(manager->is_compact());
-        QCOMPARE(manager->text_panel->color_button->text(), QStringLiteral("Couleur"));
-        QCOMPARE(manager->zone_panel->color_button->text(), QStringLiteral("Couleur"));
-        QCOMPARE(manager->shape_panel->color_button->text(), QStringLiteral("Couleur"));
-        QCOMPARE(manager->logo_panel->replace_button->text(), QStringLiteral("Remplacer…"));
-        QVERIFY(manager->probe_panel->is_compact());
-        QVERIFY(manager->zpso_panel->is_compact());
+        QCOMPARE(manager->text_panel()->color_button->text(), QStringLiteral("Couleur"));
+        QCOMPARE(manager->zone_panel()->color_button->text(), QStringLiteral("Couleur"));
+        QCOMPARE(manager->shape_panel()->color_button->text(), QStringLiteral("Couleur"));
+        QCOMPARE(manager->logo_panel()->replace_button->text(), QStringLiteral("Remplacer…"));
+        QVERIFY(manager->probe_panel()->is_compact());
+        QVERIFY(manager->zpso_panel()->is_compact());
         manager->apply_dock_width(230);
         QVERIFY(!manager->is_compact());
-        QCOMPARE(manager->text_panel->color_button->text(), QStringLiteral("Couleur…"));
-        QCOMPARE(manager->logo_panel->replace_button->text(), QStringLiteral("Remplacer l'image..."));
-        QVERIFY(!manager->probe_panel->is_compact());
+        QCOMPARE(manager->text_panel()->color_button->text(), QStringLiteral("Couleur…"));
+        QCOMPARE(manager->logo_panel()->replace_button->text(), QStringLiteral("Remplacer l'image..."));
+        QVERIFY(!manager->probe_panel()->is_compact());
+    }
+
+    // A fresh window builds no panel until one is shown; what reached the manager before (the
+    // font list, a narrow dock) is in the panel when it is built, and its edits reach the record.
+    void panels_built_on_first_use_take_what_came_before() {
+        for (int index = 1; index < PANEL_COUNT; ++index) {
+            const auto id = static_cast<PanelId>(index);
+            QVERIFY2(!manager->is_built(id), qPrintable(PropertiesManager::panel_title(id)));
+        }
+        const QString family = QStringLiteral("Famille Reçue Avant");
+        manager->update_font_list({QStringLiteral("Arial"), family});
+        manager->apply_dock_width(200);
+        QGraphicsItem* text = add(make_text({40, 40}));
+        select_only({text});
+        QVERIFY(manager->is_built(PanelId::Text));
+        QCOMPARE(manager->current_panel(), manager->panel(PanelId::Text));
+        QVERIFY(manager->text_panel()->font_family_combo->findText(family) >= 0);
+        QCOMPARE(manager->text_panel()->color_button->text(), QStringLiteral("Couleur"));
+        QVERIFY(!manager->is_built(PanelId::Zpso));
+        QVERIFY(manager->zpso_panel()->font_family_combo->findText(family) >= 0);
+        choose(manager->text_panel()->font_family_combo, family);
+        QCOMPARE(QString::fromStdString(record_of(text)->get("font_family").get<std::string>()), family);
+        QVERIFY(history().can_undo());
     }
 
     // ---- Each panel driven as a user would -------------------------------------------------
@@ -314,34 +337,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("commands");
         QTest::newRow("number") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.probe_panel->number_edit, QStringLiteral("12b"));
+            type_and_return(m.probe_panel()->number_edit, QStringLiteral("12b"));
         }) << "number"
                                 << "\"12b\"" << 1;
         QTest::newRow("box size by five arrow steps")
-            << Gesture([](PropertiesManager& m) { spin_up(m.probe_panel->box_size_spin, 5); }) << "box_size"
+            << Gesture([](PropertiesManager& m) { spin_up(m.probe_panel()->box_size_spin, 5); }) << "box_size"
             << "30" << 5;
         QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
-            spin_up(m.probe_panel->line_width_spin);
+            spin_up(m.probe_panel()->line_width_spin);
         }) << "line_width"
                                     << "4" << 1;
         QTest::newRow("line style") << Gesture([](PropertiesManager& m) {
-            choose(m.probe_panel->linestyle_combo, QStringLiteral("Pointillés"));
+            choose(m.probe_panel()->linestyle_combo, QStringLiteral("Pointillés"));
         }) << "line_style"
                                     << "\"Pointillés\"" << 1;
         QTest::newRow("arrowhead") << Gesture([](PropertiesManager& m) {
-            choose(m.probe_panel->arrowhead_combo, QStringLiteral("Point"));
+            choose(m.probe_panel()->arrowhead_combo, QStringLiteral("Point"));
         }) << "arrowhead_style"
                                    << "\"Point\"" << 1;
-        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.probe_panel->bg_check); })
+        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.probe_panel()->bg_check); })
                                     << "has_box_background"
                                     << "false" << 1;
         QTest::newRow("show number") << Gesture([](PropertiesManager& m) {
-            tick(m.probe_panel->shownum_check);
+            tick(m.probe_panel()->shownum_check);
         }) << "show_number"
                                      << "false" << 1;
         QTest::newRow("font") << Gesture([](PropertiesManager& m) {
             m.update_font_list({QStringLiteral("Arial"), QStringLiteral("Lexend")});
-            choose(m.probe_panel->font_family_combo, QStringLiteral("Lexend"));
+            choose(m.probe_panel()->font_family_combo, QStringLiteral("Lexend"));
         }) << "font_family"
                               << "\"Lexend\"" << 1;
     }
@@ -360,7 +383,7 @@ private Q_SLOTS:
         QGraphicsItem* probe = add(make_probe({10, 10}, {60, 60}));
         select_only({probe});
         dialogs->color_answers.push_back(QColor(QStringLiteral("#12AB34")));
-        tick(manager->probe_panel->color_button);
+        tick(manager->probe_panel()->color_button);
         QCOMPARE(record_of(probe)->text("color_hex"), QStringLiteral("#12ab34"));
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Choisir une couleur pour le sondage"));
         QCOMPARE(QString::fromStdString(tab->styles->last_used_probe_style["color_hex"].get<std::string>()),
@@ -370,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(record_of(probe)->text("color_hex"), QStringLiteral("#000000"));
         // A cancelled palette changes nothing.
         select_only({probe});
-        tick(manager->probe_panel->color_button);
+        tick(manager->probe_panel()->color_button);
         QVERIFY(!history().can_undo());
     }
 
@@ -380,34 +403,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("commands");
         QTest::newRow("text") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.zpso_panel->text_edit, QStringLiteral("ZPSO-2"));
+            type_and_return(m.zpso_panel()->text_edit, QStringLiteral("ZPSO-2"));
         }) << "text"
                               << "\"ZPSO-2\"" << 1;
         QTest::newRow("size") << Gesture([](PropertiesManager& m) {
-            spin_up(m.zpso_panel->box_size_spin, 2);
+            spin_up(m.zpso_panel()->box_size_spin, 2);
         }) << "box_size"
                               << "27" << 2;
         QTest::newRow("angle unchanged replaces 12.7 by 12.0")
-            << Gesture([](PropertiesManager& m) { Q_EMIT m.zpso_panel->angle_spin->editingFinished(); })
+            << Gesture([](PropertiesManager& m) { Q_EMIT m.zpso_panel()->angle_spin->editingFinished(); })
             << "angle"
             << "12.0" << 1;
         QTest::newRow("angle typed") << Gesture([](PropertiesManager& m) {
-            type_in_spin(m.zpso_panel->angle_spin, QStringLiteral("-45"));
+            type_in_spin(m.zpso_panel()->angle_spin, QStringLiteral("-45"));
         }) << "angle"
                                      << "-45.0" << 1;
         QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
-            spin_up(m.zpso_panel->line_width_spin);
+            spin_up(m.zpso_panel()->line_width_spin);
         }) << "line_width"
                                     << "4" << 1;
         QTest::newRow("line style") << Gesture([](PropertiesManager& m) {
-            choose(m.zpso_panel->linestyle_combo, QStringLiteral("Tirets"));
+            choose(m.zpso_panel()->linestyle_combo, QStringLiteral("Tirets"));
         }) << "line_style"
                                     << "\"Tirets\"" << 1;
         QTest::newRow("arrowhead") << Gesture([](PropertiesManager& m) {
-            choose(m.zpso_panel->arrowhead_combo, QStringLiteral("Ouvert"));
+            choose(m.zpso_panel()->arrowhead_combo, QStringLiteral("Ouvert"));
         }) << "arrowhead_style"
                                    << "\"Ouvert\"" << 1;
-        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.zpso_panel->bg_check); })
+        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.zpso_panel()->bg_check); })
                                     << "has_box_background"
                                     << "false" << 1;
     }
@@ -418,7 +441,7 @@ private Q_SLOTS:
         QFETCH(int, commands);
         QGraphicsItem* box = add(make_zpso({40, 40}, {90, 40}, {{"angle", 12.7}}));
         select_only({box});
-        QCOMPARE(manager->zpso_panel->angle_spin->value(), 12);
+        QCOMPARE(manager->zpso_panel()->angle_spin->value(), 12);
         check_gesture(box, gesture, field.toUtf8().constData(), Json::parse(expected.toStdString()),
                       commands);
     }
@@ -429,37 +452,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("commands");
         QTest::newRow("content on leaving") << Gesture([](PropertiesManager& m) {
-            m.text_panel->content_edit->setFocus();
-            m.text_panel->content_edit->selectAll();
-            QTest::keyClicks(m.text_panel->content_edit, QStringLiteral("Bureau 2"));
-            m.text_panel->font_size_spin->setFocus();
+            m.text_panel()->content_edit->setFocus();
+            m.text_panel()->content_edit->selectAll();
+            QTest::keyClicks(m.text_panel()->content_edit, QStringLiteral("Bureau 2"));
+            m.text_panel()->font_size_spin->setFocus();
         }) << "text"
                                             << "\"Bureau 2\"" << 1;
         QTest::newRow("size") << Gesture([](PropertiesManager& m) {
-            spin_up(m.text_panel->font_size_spin, 3);
+            spin_up(m.text_panel()->font_size_spin, 3);
         }) << "font_size"
                               << "35" << 3;
-        QTest::newRow("bold") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bold_check); })
+        QTest::newRow("bold") << Gesture([](PropertiesManager& m) { tick(m.text_panel()->bold_check); })
                               << "is_bold"
                               << "true" << 1;
-        QTest::newRow("italic") << Gesture([](PropertiesManager& m) { tick(m.text_panel->italic_check); })
+        QTest::newRow("italic") << Gesture([](PropertiesManager& m) { tick(m.text_panel()->italic_check); })
                                 << "is_italic"
                                 << "true" << 1;
-        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.text_panel->bg_check); })
+        QTest::newRow("background") << Gesture([](PropertiesManager& m) { tick(m.text_panel()->bg_check); })
                                     << "has_background"
                                     << "true" << 1;
-        QTest::newRow("border") << Gesture([](PropertiesManager& m) { tick(m.text_panel->border_check); })
+        QTest::newRow("border") << Gesture([](PropertiesManager& m) { tick(m.text_panel()->border_check); })
                                 << "has_border"
                                 << "true" << 1;
         QTest::newRow("text colour") << Gesture([](PropertiesManager& m) {
-            tick(m.text_panel->color_button);
+            tick(m.text_panel()->color_button);
         }) << "color_hex"
                                      << "\"#336699\"" << 1;
         QTest::newRow("background colour")
-            << Gesture([](PropertiesManager& m) { tick(m.text_panel->bgcolor_button); }) << "background_color"
+            << Gesture([](PropertiesManager& m) { tick(m.text_panel()->bgcolor_button); }) << "background_color"
             << "\"#336699\"" << 1;
         QTest::newRow("border colour")
-            << Gesture([](PropertiesManager& m) { tick(m.text_panel->bordercolor_button); }) << "border_color"
+            << Gesture([](PropertiesManager& m) { tick(m.text_panel()->bordercolor_button); }) << "border_color"
             << "\"#336699\"" << 1;
     }
     void text_panel_edits_reach_the_record_and_undo() {
@@ -481,24 +504,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("commands");
         QTest::newRow("star") << Gesture([](PropertiesManager& m) {
-            tick(m.shape_panel->radio_for(QStringLiteral("étoile")));
+            tick(m.shape_panel()->radio_for(QStringLiteral("étoile")));
         }) << "shape_type"
                               << "\"étoile\"" << 1;
-        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.shape_panel->size_spin, 2); })
+        QTest::newRow("size") << Gesture([](PropertiesManager& m) { spin_up(m.shape_panel()->size_spin, 2); })
                               << "size"
                               << "52" << 2;
         QTest::newRow("line width") << Gesture([](PropertiesManager& m) {
-            spin_up(m.shape_panel->linewidth_spin);
+            spin_up(m.shape_panel()->linewidth_spin);
         }) << "line_width"
                                     << "4" << 1;
         QTest::newRow("angle") << Gesture([](PropertiesManager& m) {
-            type_in_spin(m.shape_panel->angle_spin, QStringLiteral("30"));
+            type_in_spin(m.shape_panel()->angle_spin, QStringLiteral("30"));
         }) << "angle"
                                << "30.0" << 1;
-        QTest::newRow("fill") << Gesture([](PropertiesManager& m) { tick(m.shape_panel->filled_check); })
+        QTest::newRow("fill") << Gesture([](PropertiesManager& m) { tick(m.shape_panel()->filled_check); })
                               << "is_filled"
                               << "false" << 1;
-        QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.shape_panel->color_button); })
+        QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.shape_panel()->color_button); })
                                 << "color_hex"
                                 << "\"#ff8800\"" << 1;
     }
@@ -519,21 +542,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("commands");
         QTest::newRow("name") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.zone_panel->name_edit, QStringLiteral("Salle 3"));
+            type_and_return(m.zone_panel()->name_edit, QStringLiteral("Salle 3"));
         }) << "name"
                               << "\"Salle 3\"" << 1;
         QTest::newRow("opacity in ten slider steps") << Gesture([](PropertiesManager& m) {
             for (int i = 0; i < 10; ++i) {
-                m.zone_panel->opacity_slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                m.zone_panel()->opacity_slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
             }
-            QCOMPARE(m.zone_panel->opacity_label->text(), QStringLiteral("75 %"));
+            QCOMPARE(m.zone_panel()->opacity_label->text(), QStringLiteral("75 %"));
         }) << "line_opacity"
                                                      << "190" << 10;
         QTest::newRow("show name") << Gesture([](PropertiesManager& m) {
-            tick(m.zone_panel->showname_check);
+            tick(m.zone_panel()->showname_check);
         }) << "show_name"
                                    << "false" << 1;
-        QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.zone_panel->color_button); })
+        QTest::newRow("colour") << Gesture([](PropertiesManager& m) { tick(m.zone_panel()->color_button); })
                                 << "color_hex"
                                 << "\"#aa0000\"" << 1;
     }
@@ -554,22 +577,22 @@ private Q_SLOTS:
         check_gesture(
             highlight,
             [](PropertiesManager& m) {
-                m.highlight_panel->opacity_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                m.highlight_panel()->opacity_slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             },
             "alpha", 101, 1);
         // Showing a rectangle highlight switched the highlight tool to rectangle mode.
         QCOMPARE(tab->styles->highlight_shape_mode, QStringLiteral("rectangle"));
-        QVERIFY(manager->highlight_panel->rect_rb->isChecked());
+        QVERIFY(manager->highlight_panel()->rect_rb->isChecked());
         dialogs->color_answers.push_back(QColor(QStringLiteral("#00FF00")));
         check_gesture(
-            highlight, [](PropertiesManager& m) { tick(m.highlight_panel->color_button); }, "color_hex",
+            highlight, [](PropertiesManager& m) { tick(m.highlight_panel()->color_button); }, "color_hex",
             "#00ff00", 1);
         // The tool draws with what the panel shows.
         context->scene->clearSelection();
         tab->tool_buttons.value(QStringLiteral("tool_highlight"))->click();
-        tick(manager->highlight_panel->ellipse_rb);
+        tick(manager->highlight_panel()->ellipse_rb);
         QCOMPARE(tab->styles->highlight_shape_mode, QStringLiteral("ellipse"));
-        manager->highlight_panel->opacity_slider->setValue(150);
+        manager->highlight_panel()->opacity_slider->setValue(150);
         const Json values = context->tool_manager->hooks().highlight_values();
         QCOMPARE(values["alpha"].get<int>(), 150);
         QCOMPARE(QString::fromStdString(values["color_hex"].get<std::string>()), QStringLiteral("#FF0000"));
@@ -579,15 +602,15 @@ private Q_SLOTS:
     void logo_panel_edits_reach_the_record_and_undo() {
         QGraphicsItem* logo = add(make_logo({40, 40}));
         check_gesture(
-            logo, [](PropertiesManager& m) { type_in_spin(m.logo_panel->width_spin, QStringLiteral("250")); },
+            logo, [](PropertiesManager& m) { type_in_spin(m.logo_panel()->width_spin, QStringLiteral("250")); },
             "width", 250, 1);
         QVERIFY(record_of(logo)->get("width").is_number_integer());
         check_gesture(
-            logo, [](PropertiesManager& m) { type_in_spin(m.logo_panel->angle_spin, QStringLiteral("90")); },
+            logo, [](PropertiesManager& m) { type_in_spin(m.logo_panel()->angle_spin, QStringLiteral("90")); },
             "angle", 90.0, 1);
         // Replacing the picture asks for a file; cancelling changes nothing.
         select_only({logo});
-        tick(manager->logo_panel->replace_button);
+        tick(manager->logo_panel()->replace_button);
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Choisir un nouveau logo"));
         QVERIFY(!history().can_undo());
     }
@@ -597,7 +620,7 @@ private Q_SLOTS:
         record->set_real("scale", 1.5);
         QGraphicsItem* legend = add(record);
         select_only({legend});
-        QSlider* slider = manager->legend_panel->scale_slider;
+        QSlider* slider = manager->legend_panel()->scale_slider;
         QCOMPARE(slider->value(), 100);
         slider->setSliderDown(true);
         slider->setValue(120);
@@ -611,8 +634,8 @@ private Q_SLOTS:
     void multi_selection_slider_ignores_a_release_at_100() {
         QGraphicsItem* group = add(make_group({make_shape({10, 10}), make_shape({90, 90})}));
         select_only({group});
-        QSignalSpy scaled(manager->multi_panel, &ScaleSliderPanel::scale_changed);
-        QSlider* slider = manager->multi_panel->scale_slider;
+        QSignalSpy scaled(manager->multi_panel(), &ScaleSliderPanel::scale_changed);
+        QSlider* slider = manager->multi_panel()->scale_slider;
         for (int value : {100, 101, 99}) {
             slider->setSliderDown(true);
             slider->setValue(value);
@@ -628,7 +651,7 @@ private Q_SLOTS:
         QGraphicsItem* probe = add(make_probe({10, 10}, {60, 60}));
         QGraphicsItem* logo = add(make_logo({200, 200}));
         QGraphicsItem* text = add(make_text({300, 300}));
-        BulkPropertiesPanel* bulk = manager->bulk_edit_panel;
+        BulkPropertiesPanel* bulk = manager->bulk_edit_panel();
         select_only({probe, logo});
         QVERIFY(bulk->color_button->isHidden());
         QVERIFY(bulk->linewidth_spin->isHidden());
@@ -671,7 +694,7 @@ private Q_SLOTS:
 
     void probe_style_set_with_nothing_selected_reaches_the_next_sampling_point() {
         tab->tool_buttons.value(QStringLiteral("tool_sv"))->click();
-        ProbePropertiesPanel* panel = manager->probe_panel;
+        ProbePropertiesPanel* panel = manager->probe_panel();
         QCOMPARE(manager->current_panel(), panel);
         QVERIFY(panel->number_edit->text().isEmpty());
         QVERIFY(!panel->number_edit->isEnabled());
@@ -709,9 +732,9 @@ private Q_SLOTS:
 
     void shape_style_set_with_nothing_selected_reaches_the_style() {
         tab->tool_buttons.value(QStringLiteral("tool_shape"))->click();
-        QCOMPARE(manager->current_panel(), manager->shape_panel);
-        tick(manager->shape_panel->radio_for(QStringLiteral("étoile")));
-        spin_up(manager->shape_panel->size_spin, 10);
+        QCOMPARE(manager->current_panel(), manager->shape_panel());
+        tick(manager->shape_panel()->radio_for(QStringLiteral("étoile")));
+        spin_up(manager->shape_panel()->size_spin, 10);
         QCOMPARE(
             QString::fromStdString(tab->styles->get_last_shape_settings()["shape_type"].get<std::string>()),
             QStringLiteral("étoile"));
@@ -772,13 +795,13 @@ private Q_SLOTS:
         const QString markup = QStringLiteral("<b>Salle & Co</b>");
         QGraphicsItem* zone = add(make_zone({{0, 0}, {80, 0}, {80, 80}}, {{"name", markup.toStdString()}}));
         select_only({zone});
-        QCOMPARE(manager->zone_panel->name_edit->text(), markup);
+        QCOMPARE(manager->zone_panel()->name_edit->text(), markup);
         QGraphicsItem* box = add(make_zpso({40, 40}, {90, 40}, {{"text", markup.toStdString()}}));
         select_only({box});
-        QCOMPARE(manager->zpso_panel->text_edit->text(), markup);
+        QCOMPARE(manager->zpso_panel()->text_edit->text(), markup);
         QGraphicsItem* text = add(make_text({40, 40}, {{"text", markup.toStdString()}}));
         select_only({text});
-        QCOMPARE(manager->text_panel->content_edit->toPlainText(), markup);
+        QCOMPARE(manager->text_panel()->content_edit->toPlainText(), markup);
         for (QLabel* label : manager->findChildren<QLabel*>()) {
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }

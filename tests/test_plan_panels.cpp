@@ -210,12 +210,12 @@ private Q_SLOTS:
 
     void a_plan_tool_with_nothing_selected_shows_its_panel() {
         ui.use("tool_wall");
-        QCOMPARE(manager().current_panel(), manager().wall_panel);
+        QCOMPARE(manager().current_panel(), manager().wall_panel());
         QCOMPARE(ui.window->properties_dock->windowTitle(), QStringLiteral("Propriétés - Mur"));
         ui.use("tool_dimension");
         QCOMPARE(manager().current_panel(), manager().default_panel);
         ui.use("tool_window");
-        QCOMPARE(manager().current_panel(), manager().door_panel);
+        QCOMPARE(manager().current_panel(), manager().door_panel());
         ui.use("tool_edit");
         QCOMPARE(manager().current_panel(), manager().default_panel);
         QCOMPARE(manager().context_label->text(),
@@ -234,86 +234,86 @@ private Q_SLOTS:
         QTest::newRow("wall thickness, three arrow steps")
             << wall("w", {0, 0}, {200, 0}) << Gesture([](PropertiesManager& m) {
                    for (int step = 0; step < 3; ++step) {
-                       m.wall_panel->thickness_spin->stepBy(1);
+                       m.wall_panel()->thickness_spin->stepBy(1);
                    }
                })
             << "thickness"
             << "11.0" << 3;
         QTest::newRow("wall thickness typed")
             << wall("w", {0, 0}, {200, 0})
-            << Gesture([](PropertiesManager& m) { type_and_return(m.wall_panel->thickness_spin, "25"); })
+            << Gesture([](PropertiesManager& m) { type_and_return(m.wall_panel()->thickness_spin, "25"); })
             << "thickness"
             << "25.0" << 1;
         QTest::newRow("wall colour") << wall("w", {0, 0}, {200, 0}) << Gesture([](PropertiesManager& m) {
-            m.wall_panel->color_button->click();
+            m.wall_panel()->color_button->click();
         }) << "color_hex"
                                      << "\"#a9a9a9\"" << 1;
         QTest::newRow("door style") << door("d") << Gesture([](PropertiesManager& m) {
-            choose(m.door_panel->style_combo, QStringLiteral("Garage"));
+            choose(m.door_panel()->style_combo, QStringLiteral("Garage"));
         }) << "door_style"
                                     << "\"garage\"" << 1;
         QTest::newRow("door width typed")
             << door("d")
-            << Gesture([](PropertiesManager& m) { type_and_return(m.door_panel->width_spin, "120"); })
+            << Gesture([](PropertiesManager& m) { type_and_return(m.door_panel()->width_spin, "120"); })
             << "width"
             << "120.0" << 1;
         QTest::newRow("door hinge mirror")
-            << door("d") << Gesture([](PropertiesManager& m) { m.door_panel->h_mirror_button->click(); })
+            << door("d") << Gesture([](PropertiesManager& m) { m.door_panel()->h_mirror_button->click(); })
             << "hinge_side"
             << "-1" << 1;
         QTest::newRow("door swing mirror, twice") << door("d") << Gesture([](PropertiesManager& m) {
-            m.door_panel->v_mirror_button->click();
-            m.door_panel->v_mirror_button->click();
+            m.door_panel()->v_mirror_button->click();
+            m.door_panel()->v_mirror_button->click();
         }) << "swing_side"
                                                   << "-1" << 2;
         QTest::newRow("door colour") << door("d") << Gesture([](PropertiesManager& m) {
-            m.door_panel->color_button->click();
+            m.door_panel()->color_button->click();
         }) << "color_hex"
                                      << "\"#a9a9a9\"" << 1;
         QTest::newRow("window width step")
             << window_record("f")
-            << Gesture([](PropertiesManager& m) { m.door_panel->width_spin->stepBy(-1); }) << "width"
+            << Gesture([](PropertiesManager& m) { m.door_panel()->width_spin->stepBy(-1); }) << "width"
             << "79.0" << 1;
         QTest::newRow("furniture width step")
             << furniture("m")
-            << Gesture([](PropertiesManager& m) { m.furniture_panel->width_spin->stepBy(1); }) << "width"
+            << Gesture([](PropertiesManager& m) { m.furniture_panel()->width_spin->stepBy(1); }) << "width"
             << "51.0" << 1;
         QTest::newRow("furniture height typed") << furniture("m") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.furniture_panel->height_spin,
+            type_and_return(m.furniture_panel()->height_spin,
                             QStringLiteral("75") + QLocale().decimalPoint() + QStringLiteral("5"));
         }) << "height"
                                                 << "75.5" << 1;
         QTest::newRow("furniture colour")
             << furniture("m")
-            << Gesture([](PropertiesManager& m) { m.furniture_panel->color_button->click(); }) << "color_hex"
+            << Gesture([](PropertiesManager& m) { m.furniture_panel()->color_button->click(); }) << "color_hex"
             << "\"#a9a9a9\"" << 1;
         QTest::newRow("plan text content") << plan_text("t") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.plantext_panel->content_edit, "Sejour <b>");
+            type_and_return(m.plantext_panel()->content_edit, "Sejour <b>");
         }) << "text"
                                            << "\"Sejour <b>\"" << 1;
         QTest::newRow("plan text size typed")
             << plan_text("t")
-            << Gesture([](PropertiesManager& m) { type_and_return(m.plantext_panel->size_spin, "36"); })
+            << Gesture([](PropertiesManager& m) { type_and_return(m.plantext_panel()->size_spin, "36"); })
             << "font_size"
             << "36" << 1;
         QTest::newRow("plan text colour")
             << plan_text("t")
-            << Gesture([](PropertiesManager& m) { m.plantext_panel->color_button->click(); }) << "color_hex"
+            << Gesture([](PropertiesManager& m) { m.plantext_panel()->color_button->click(); }) << "color_hex"
             << "\"#a9a9a9\"" << 1;
         QTest::newRow("stairs width step")
-            << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel->width_spin->stepBy(5); })
+            << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel()->width_spin->stepBy(5); })
             << "width"
             << "75.0" << 1;
         QTest::newRow("stairs colour")
-            << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel->color_button->click(); })
+            << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel()->color_button->click(); })
             << "color_hex"
             << "\"#a9a9a9\"" << 1;
         QTest::newRow("room name") << room("r") << Gesture([](PropertiesManager& m) {
-            type_and_return(m.room_panel->name_edit, "Salle de bain");
+            type_and_return(m.room_panel()->name_edit, "Salle de bain");
         }) << "name"
                                    << "\"Salle de bain\"" << 1;
         QTest::newRow("room colour") << room("r") << Gesture([](PropertiesManager& m) {
-            m.room_panel->color_button->click();
+            m.room_panel()->color_button->click();
         }) << "color_hex"
                                      << "\"#a9a9a9\"" << 1;
     }
@@ -346,12 +346,12 @@ private Q_SLOTS:
     void the_panel_follows_undo_and_redo() {
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");
-        type_and_return(manager().wall_panel->thickness_spin, "30");
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 30.0);
+        type_and_return(manager().wall_panel()->thickness_spin, "30");
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 30.0);
         history().undo();
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 8.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 8.0);
         history().redo();
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 30.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 30.0);
         QCOMPARE(recorded(history()), 1);
     }
 
@@ -359,15 +359,15 @@ private Q_SLOTS:
         add(room("r"));
         select_only("r");
         dialogs->color_answers.push_back(QColor()); // cancelled
-        manager().room_panel->color_button->click();
+        manager().room_panel()->color_button->click();
         dialogs->color_answers.push_back(QColor(QStringLiteral("#2ecc71"))); // the same colour
         // The stored default is upper case: the lower-case text differs and is recorded.
-        manager().room_panel->color_button->click();
+        manager().room_panel()->color_button->click();
         QCOMPARE(record("r")->text("color_hex"), QStringLiteral("#2ecc71"));
         dialogs->color_answers.push_back(QColor(QStringLiteral("#2ecc71")));
-        manager().room_panel->color_button->click();
+        manager().room_panel()->color_button->click();
         QCOMPARE(undo_all(), 1);
-        QCOMPARE(manager().room_panel->color_button->styleSheet(),
+        QCOMPARE(manager().room_panel()->color_button->styleSheet(),
                  QStringLiteral("background-color: #2ECC71;"));
     }
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
     void a_window_hides_the_door_rows() {
         add(door("d"));
         add(window_record("f"));
-        DoorPropertiesPanel& panel = *manager().door_panel;
+        DoorPropertiesPanel& panel = *manager().door_panel();
         select_only("d");
         QVERIFY(!panel.style_combo->isHidden());
         QVERIFY(!panel.style_label->isHidden());
@@ -397,7 +397,7 @@ private Q_SLOTS:
 
     void a_pocket_door_has_no_mirrors_until_it_is_classic() {
         add(door("d", "pocket"));
-        DoorPropertiesPanel& panel = *manager().door_panel;
+        DoorPropertiesPanel& panel = *manager().door_panel();
         select_only("d");
         QCOMPARE(panel.style_combo->currentText(), QStringLiteral("À Galandage"));
         QVERIFY(!panel.style_combo->isHidden());
@@ -415,7 +415,7 @@ private Q_SLOTS:
 
     void get_changes_names_the_fields_that_differ() {
         add(door("d"));
-        DoorPropertiesPanel& panel = *manager().door_panel;
+        DoorPropertiesPanel& panel = *manager().door_panel();
         select_only("d");
         QCOMPARE(dumped(panel.get_changes(record("d").get())), QStringLiteral("{}"));
         {
@@ -440,12 +440,12 @@ private Q_SLOTS:
     void a_thin_wall_from_a_file_is_shown_at_the_lower_bound_and_left_alone() {
         add(wall("w", {0, 0}, {200, 0}, 0.5));
         select_only("w");
-        QCOMPARE(manager().wall_panel->thickness_spin->text(),
+        QCOMPARE(manager().wall_panel()->thickness_spin->text(),
                  QStringLiteral("1,00 cm").replace(',', QLocale().decimalPoint()));
         QVERIFY(!history().can_undo());
         QCOMPARE(record("w")->real("thickness"), 0.5);
         // Leaving the field untouched records nothing either.
-        manager().wall_panel->thickness_spin->setFocus();
+        manager().wall_panel()->thickness_spin->setFocus();
         ui.window->properties_dock->setFocus();
         tab().plan_scene->clearSelection();
         QVERIFY(!history().can_undo());
@@ -456,7 +456,7 @@ private Q_SLOTS:
 
     void the_wc_tool_sets_the_size_of_the_next_symbol() {
         ui.use("tool_toilet");
-        FurniturePropertiesPanel& panel = *manager().furniture_panel;
+        FurniturePropertiesPanel& panel = *manager().furniture_panel();
         QCOMPARE(manager().current_panel(), &panel);
         QCOMPARE(panel.width_spin->value(), 30.0);
         QCOMPARE(panel.height_spin->value(), 50.0);
@@ -476,14 +476,14 @@ private Q_SLOTS:
     void a_plan_panel_shown_for_a_tool_edits_no_record() {
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");
-        type_and_return(manager().wall_panel->thickness_spin, "20");
+        type_and_return(manager().wall_panel()->thickness_spin, "20");
         QCOMPARE(recorded(history()), 1);
         ui.use("tool_wall");
         tab().plan_scene->clearSelection();
-        QCOMPARE(manager().current_panel(), manager().wall_panel);
+        QCOMPARE(manager().current_panel(), manager().wall_panel());
         // The values last shown stay; their edits reach no wall.
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 20.0);
-        type_and_return(manager().wall_panel->thickness_spin, "44");
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 20.0);
+        type_and_return(manager().wall_panel()->thickness_spin, "44");
         QCOMPARE(recorded(history()), 1);
         QCOMPARE(record("w")->real("thickness"), 20.0);
     }
@@ -493,7 +493,7 @@ private Q_SLOTS:
     void a_room_name_confirmed_with_return_is_one_command_and_shows_at_once() {
         add(room("r"));
         select_only("r");
-        RoomPropertiesPanel& panel = *manager().room_panel;
+        RoomPropertiesPanel& panel = *manager().room_panel();
         type_and_return(panel.name_edit, "Cellier");
         // Leaving the field after Return adds nothing.
         ui.window->properties_dock->setFocus();
@@ -514,14 +514,14 @@ private Q_SLOTS:
         add(wall("a", {0, 0}, {200, 0}));
         add(wall("b", {0, 200}, {200, 200}, 12));
         select_only("a");
-        type_only(manager().wall_panel->thickness_spin, "42");
+        type_only(manager().wall_panel()->thickness_spin, "42");
         QVERIFY(!history().can_undo());
         // The selection moves without the field losing the focus (a menu, a shortcut, a tool).
         select_only("b");
         QCOMPARE(record("a")->real("thickness"), 42.0);
         QCOMPARE(record("b")->real("thickness"), 12.0);
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 12.0);
-        QCOMPARE(manager().wall_panel->shown_record_id(), QStringLiteral("b"));
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 12.0);
+        QCOMPARE(manager().wall_panel()->shown_record_id(), QStringLiteral("b"));
         // Leaving the field now that it shows b changes nothing more.
         tab().plan_view->setFocus();
         QCOMPARE(recorded(history()), 1);
@@ -534,9 +534,9 @@ private Q_SLOTS:
         add(door("d"));
         add(stairs("s"));
         select_only("d");
-        type_only(manager().door_panel->width_spin, "150");
+        type_only(manager().door_panel()->width_spin, "150");
         select_only("s");
-        QCOMPARE(manager().current_panel(), manager().stairs_panel);
+        QCOMPARE(manager().current_panel(), manager().stairs_panel());
         QCOMPARE(record("d")->real("width"), 150.0);
         QCOMPARE(record("s")->real("width"), 70.0);
         QCOMPARE(recorded(history()), 1);
@@ -546,7 +546,7 @@ private Q_SLOTS:
         add(wall("a", {100, 100}, {300, 100}));
         add(wall("b", {100, 300}, {300, 300}));
         select_only("a");
-        type_only(manager().wall_panel->thickness_spin, "16");
+        type_only(manager().wall_panel()->thickness_spin, "16");
         // A click on the canvas takes the focus before the scene sees the press.
         ui.click({200, 300});
         QCOMPARE(tab().selection.size(), 1);
@@ -559,7 +559,7 @@ private Q_SLOTS:
     void a_room_name_being_typed_when_the_room_is_deleted_goes_with_it() {
         add(room("r"));
         select_only("r");
-        type_only(manager().room_panel->name_edit, "Garage");
+        type_only(manager().room_panel()->name_edit, "Garage");
         // Deleted with the focus still in the field (the Plan menu's action): the name is
         // confirmed first, then the room goes, and the dock stops showing it.
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -578,12 +578,12 @@ private Q_SLOTS:
     void undo_with_a_value_still_being_typed_undoes_that_value() {
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");
-        manager().wall_panel->thickness_spin->stepBy(2);
-        type_only(manager().wall_panel->thickness_spin, "50");
+        manager().wall_panel()->thickness_spin->stepBy(2);
+        type_only(manager().wall_panel()->thickness_spin, "50");
         // The unified undo action, reached from the menu: the field keeps the focus.
         history().undo();
         QCOMPARE(record("w")->real("thickness"), 10.0);
-        QCOMPARE(manager().wall_panel->thickness_spin->value(), 10.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 10.0);
         history().redo();
         QCOMPARE(record("w")->real("thickness"), 50.0);
         QCOMPARE(recorded(history()), 2);
@@ -607,10 +607,10 @@ private Q_SLOTS:
     void a_field_half_edited_when_the_tab_changes_goes_to_its_plan_record() {
         add(stairs("s"));
         select_only("s");
-        type_only(manager().stairs_panel->width_spin, "33");
+        type_only(manager().stairs_panel()->width_spin, "33");
         const int annotator_steps = recorded(*ui.window->context->history_manager);
         ui.window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
-        QVERIFY(manager().current_panel() != manager().stairs_panel);
+        QVERIFY(manager().current_panel() != manager().stairs_panel());
         QCOMPARE(record("s")->real("width"), 33.0);
         QCOMPARE(recorded(history()), 1);
         QCOMPARE(recorded(*ui.window->context->history_manager), annotator_steps);
@@ -626,7 +626,7 @@ private Q_SLOTS:
         ui.window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
         ui.window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
         select_only("m");
-        manager().furniture_panel->height_spin->stepBy(2);
+        manager().furniture_panel()->height_spin->stepBy(2);
         QCOMPARE(as_plan_item(tab().find_item_by_model_id("m"))->model()->real("height"), 52.0);
         QCOMPARE(recorded(history()), 1);
     }

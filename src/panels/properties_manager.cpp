@@ -213,10 +213,8 @@ PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* par
     layout->addWidget(scroll_area, 1);
 
     build_default_panel();
-    build_annotator_panels();
-    connect_annotator_panels();
-    build_plan_panels();
-    connect_plan_panels();
+    connect_annotator_tab();
+    connect_plan_tab();
     tune_layouts(this);
 
     current_panel_ = default_panel;
@@ -267,65 +265,181 @@ void PropertiesManager::build_default_panel() {
     place(PanelId::Default, default_panel);
 }
 
-void PropertiesManager::build_annotator_panels() {
-    multi_panel = new MultiSelectPanel;
-    place(PanelId::Multi, multi_panel);
-    bulk_edit_panel = new BulkPropertiesPanel(services_);
-    place(PanelId::Bulk, bulk_edit_panel);
-    probe_panel = new ProbePropertiesPanel(services_);
-    place(PanelId::Probe, probe_panel);
-    text_panel = new TextPropertiesPanel(services_);
-    place(PanelId::Text, text_panel);
-    logo_panel = new LogoPropertiesPanel;
-    place(PanelId::Logo, logo_panel);
-    highlight_panel = new HighlightPropertiesPanel(services_.annotator_tab);
-    highlight_panel->dialog_parent = services_.dialog_parent;
-    place(PanelId::Highlight, highlight_panel);
-    zone_panel = new ZonePropertiesPanel(services_);
-    place(PanelId::Zone, zone_panel);
-    shape_panel = new ShapePropertiesPanel(services_);
-    place(PanelId::Shape, shape_panel);
-    legend_panel = new LegendPropertiesPanel;
-    place(PanelId::Legend, legend_panel);
-    zpso_panel = new ZPSOPropertiesPanel(services_);
-    place(PanelId::Zpso, zpso_panel);
+PropertyPanel* PropertiesManager::panel(PanelId id) const {
+    const auto index = static_cast<std::size_t>(id);
+    if (!panels_[index]) {
+        // Building a panel on demand is no change of the manager's visible state.
+        return const_cast<PropertiesManager*>(this)->build_panel(id);
+    }
+    return panels_[index];
 }
 
-void PropertiesManager::build_plan_panels() {
-    wall_panel = new WallPropertiesPanel;
-    place(PanelId::Wall, wall_panel);
-    door_panel = new DoorPropertiesPanel;
-    place(PanelId::Door, door_panel);
-    PlanDrawerTab* plan_tab = services_.plan_tab;
-    furniture_panel = new FurniturePropertiesPanel(plan_tab ? plan_tab->tool_manager.get() : nullptr);
-    place(PanelId::Furniture, furniture_panel);
-    plantext_panel = new PlanTextPropertiesPanel;
-    place(PanelId::PlanText, plantext_panel);
-    stairs_panel = new StairsPropertiesPanel;
-    place(PanelId::Stairs, stairs_panel);
-    room_panel = new RoomPropertiesPanel;
-    place(PanelId::Room, room_panel);
+PropertyPanel* PropertiesManager::build_panel(PanelId id) {
+    if (id == PanelId::Default) {
+        build_default_panel();
+        return default_panel;
+    }
+    PropertyPanel* built = static_cast<int>(id) < static_cast<int>(PanelId::Wall) ? build_annotator_panel(id)
+                                                                                  : build_plan_panel(id);
+    place(id, built);
+    tune_layouts(built);
+    if (dock_width_applied_ && built->has_compact_mode() &&
+        (id == PanelId::Probe || id == PanelId::Text || id == PanelId::Zone || id == PanelId::Zpso ||
+         id == PanelId::Shape || id == PanelId::Logo)) {
+        built->set_compact_mode(compact_);
+    }
+    apply_font_list(id);
+    return built;
 }
 
-void PropertiesManager::connect_plan_panels() {
+PropertyPanel* PropertiesManager::build_annotator_panel(PanelId id) {
+    AnnotatorTab* tab = services_.annotator_tab;
+    PropertyPanel* built = nullptr;
+    switch (id) {
+    case PanelId::Multi: {
+        auto* multi = new MultiSelectPanel;
+        if (tab) {
+            connect(multi, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
+        }
+        built = multi;
+        break;
+    }
+    case PanelId::Bulk: {
+        auto* bulk = new BulkPropertiesPanel(services_);
+        // Bulk edits are the annotator's: shown for plan items, the panel must not reach annotations
+        // selected on the other tab.
+        if (tab) {
+            connect(bulk, &PropertyPanel::property_changed, tab, [this, tab] {
+                if (!bulk_shows_plan_items_) {
+                    tab->on_property_changed();
+                }
+            });
+        }
+        built = bulk;
+        break;
+    }
+    case PanelId::Probe:
+        built = new ProbePropertiesPanel(services_);
+        break;
+    case PanelId::Text: {
+        auto* text = new TextPropertiesPanel(services_);
+        if (tab) {
+            connect(text, &TextPropertiesPanel::color_requested, tab, [tab] { tab->change_selected_color(nullptr); });
+            connect(text, &TextPropertiesPanel::extra_color_requested, tab, &AnnotatorTab::change_text_extra_color);
+        }
+        built = text;
+        break;
+    }
+    case PanelId::Logo: {
+        auto* logo = new LogoPropertiesPanel;
+        if (tab) {
+            connect(logo, &LogoPropertiesPanel::replace_image_requested, tab, &AnnotatorTab::on_replace_logo_image);
+        }
+        built = logo;
+        break;
+    }
+    case PanelId::Highlight: {
+        auto* highlight = new HighlightPropertiesPanel(services_.annotator_tab);
+        highlight->dialog_parent = services_.dialog_parent;
+        if (tab) {
+            connect(highlight, &HighlightPropertiesPanel::shape_mode_changed, tab,
+                    &AnnotatorTab::on_highlight_shape_change);
+        }
+        built = highlight;
+        break;
+    }
+    case PanelId::Zone:
+        built = new ZonePropertiesPanel(services_);
+        break;
+    case PanelId::Shape: {
+        auto* shape = new ShapePropertiesPanel(services_);
+        if (tab) {
+            connect(shape, &ShapePropertiesPanel::color_button_clicked, tab,
+                    [tab] { tab->change_selected_color(nullptr); });
+        }
+        built = shape;
+        break;
+    }
+    case PanelId::Legend: {
+        auto* legend = new LegendPropertiesPanel;
+        if (tab) {
+            connect(legend, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
+        }
+        built = legend;
+        break;
+    }
+    case PanelId::Zpso:
+        built = new ZPSOPropertiesPanel(services_);
+        break;
+    default:
+        built = new PropertyPanel;
+        break;
+    }
+    if (tab && (id == PanelId::Probe || id == PanelId::Text || id == PanelId::Logo || id == PanelId::Highlight ||
+                id == PanelId::Zone || id == PanelId::Shape || id == PanelId::Zpso)) {
+        connect(built, &PropertyPanel::property_value_changed, tab, &AnnotatorTab::on_property_value_changed);
+    }
+    return built;
+}
+
+PropertyPanel* PropertiesManager::build_plan_panel(PanelId id) {
+    PlanDrawerTab* tab = services_.plan_tab;
+    BaseToolPanel* built = nullptr;
+    QPushButton* color_button = nullptr;
+    switch (id) {
+    case PanelId::Wall: {
+        auto* wall = new WallPropertiesPanel;
+        color_button = wall->color_button;
+        built = wall;
+        break;
+    }
+    case PanelId::Door: {
+        auto* door = new DoorPropertiesPanel;
+        color_button = door->color_button;
+        if (tab) {
+            connect(door->h_mirror_button, &QPushButton::clicked, tab, &PlanDrawerTab::on_horizontal_mirror_door);
+            connect(door->v_mirror_button, &QPushButton::clicked, tab, &PlanDrawerTab::on_vertical_mirror_door);
+        }
+        built = door;
+        break;
+    }
+    case PanelId::Furniture: {
+        auto* furniture = new FurniturePropertiesPanel(tab ? tab->tool_manager.get() : nullptr);
+        color_button = furniture->color_button;
+        built = furniture;
+        break;
+    }
+    case PanelId::PlanText: {
+        auto* text = new PlanTextPropertiesPanel;
+        color_button = text->color_button;
+        built = text;
+        break;
+    }
+    case PanelId::Stairs: {
+        auto* stairs = new StairsPropertiesPanel;
+        color_button = stairs->color_button;
+        built = stairs;
+        break;
+    }
+    default: {
+        auto* room = new RoomPropertiesPanel;
+        color_button = room->color_button;
+        built = room;
+        break;
+    }
+    }
+    if (tab) {
+        connect_plan_panel(built);
+        connect(color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
+    }
+    return built;
+}
+
+void PropertiesManager::connect_plan_tab() {
     PlanDrawerTab* tab = services_.plan_tab;
     if (!tab) {
         return;
     }
-    for (BaseToolPanel* panel : std::initializer_list<BaseToolPanel*>{
-             wall_panel, door_panel, furniture_panel, plantext_panel, stairs_panel, room_panel}) {
-        connect_plan_panel(panel);
-    }
-    connect(wall_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(door_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(furniture_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(plantext_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(stairs_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(room_panel->color_button, &QPushButton::clicked, tab, &PlanDrawerTab::change_item_color);
-    connect(door_panel->h_mirror_button, &QPushButton::clicked, tab,
-            &PlanDrawerTab::on_horizontal_mirror_door);
-    connect(door_panel->v_mirror_button, &QPushButton::clicked, tab, &PlanDrawerTab::on_vertical_mirror_door);
-
     QPointer<PropertiesManager> guard(this);
     tab->hooks().current_panel = [guard]() -> PanelContract* {
         return guard ? guard->current_panel_ : nullptr;
@@ -337,8 +451,8 @@ void PropertiesManager::connect_plan_panels() {
             }
         }
     };
-    QPointer<FurniturePropertiesPanel> furniture(furniture_panel);
-    tab->hooks().furniture_panel_size = [furniture]() -> std::optional<QSizeF> {
+    tab->hooks().furniture_panel_size = [guard]() -> std::optional<QSizeF> {
+        FurniturePropertiesPanel* furniture = guard ? guard->furniture_panel() : nullptr;
         if (!furniture) {
             return std::nullopt;
         }
@@ -376,13 +490,6 @@ void PropertiesManager::install_plan_panel(PanelId id, PropertyPanel* panel) {
         return;
     }
     place(id, panel);
-    // The typed pointers follow the stack: the panel replaced is on its way out.
-    wall_panel = qobject_cast<WallPropertiesPanel*>(this->panel(PanelId::Wall));
-    door_panel = qobject_cast<DoorPropertiesPanel*>(this->panel(PanelId::Door));
-    furniture_panel = qobject_cast<FurniturePropertiesPanel*>(this->panel(PanelId::Furniture));
-    plantext_panel = qobject_cast<PlanTextPropertiesPanel*>(this->panel(PanelId::PlanText));
-    stairs_panel = qobject_cast<StairsPropertiesPanel*>(this->panel(PanelId::Stairs));
-    room_panel = qobject_cast<RoomPropertiesPanel*>(this->panel(PanelId::Room));
     if (auto* plan_panel = qobject_cast<BaseToolPanel*>(panel); plan_panel && services_.plan_tab) {
         connect_plan_panel(plan_panel);
     }
@@ -392,41 +499,18 @@ void PropertiesManager::install_plan_panel(PanelId id, PropertyPanel* panel) {
     }
 }
 
-void PropertiesManager::connect_annotator_panels() {
+void PropertiesManager::connect_annotator_tab() {
     AnnotatorTab* tab = services_.annotator_tab;
     if (!tab) {
         return;
     }
-    // Bulk edits are the annotator's: shown for plan items, the panel must not reach annotations
-    // selected on the other tab.
-    connect(bulk_edit_panel, &PropertyPanel::property_changed, tab, [this, tab] {
-        if (!bulk_shows_plan_items_) {
-            tab->on_property_changed();
-        }
-    });
-    connect(multi_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
-    connect(legend_panel, &ScaleSliderPanel::scale_changed, tab, &AnnotatorTab::on_scale_slider_released);
-    for (PropertyPanel* panel : std::initializer_list<PropertyPanel*>{
-             probe_panel, text_panel, logo_panel, highlight_panel, zone_panel, shape_panel, zpso_panel}) {
-        connect(panel, &PropertyPanel::property_value_changed, tab, &AnnotatorTab::on_property_value_changed);
-    }
-    connect(logo_panel, &LogoPropertiesPanel::replace_image_requested, tab,
-            &AnnotatorTab::on_replace_logo_image);
-    connect(highlight_panel, &HighlightPropertiesPanel::shape_mode_changed, tab,
-            &AnnotatorTab::on_highlight_shape_change);
-    connect(shape_panel, &ShapePropertiesPanel::color_button_clicked, tab,
-            [tab] { tab->change_selected_color(nullptr); });
-    connect(text_panel, &TextPropertiesPanel::color_requested, tab,
-            [tab] { tab->change_selected_color(nullptr); });
-    connect(text_panel, &TextPropertiesPanel::extra_color_requested, tab,
-            &AnnotatorTab::change_text_extra_color);
     connect(tab, &AnnotatorTab::font_list_available, this, &PropertiesManager::update_font_list);
     connect(tab, &AnnotatorTab::properties_refresh_requested, this,
             &PropertiesManager::refresh_after_results);
     if (tab->tool_manager) {
-        QPointer<HighlightPropertiesPanel> panel(highlight_panel);
-        tab->tool_manager->hooks().highlight_values = [panel]() -> Json {
-            if (panel) {
+        QPointer<PropertiesManager> guard(this);
+        tab->tool_manager->hooks().highlight_values = [guard]() -> Json {
+            if (HighlightPropertiesPanel* panel = guard ? guard->highlight_panel() : nullptr) {
                 return panel->get_values();
             }
             Json defaults = Json::object();
@@ -534,9 +618,10 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& items,
                 records.push_back(std::move(record));
             }
         }
-        bulk_edit_panel->update_display(records);
+        BulkPropertiesPanel* bulk = bulk_edit_panel();
+        bulk->update_display(records);
         bulk_shows_plan_items_ = as_plan_item(selection.first()) != nullptr;
-        bulk_edit_panel->setEnabled(!bulk_shows_plan_items_);
+        bulk->setEnabled(!bulk_shows_plan_items_);
         hint = QStringLiteral("%1 objets sélectionnés").arg(selection.size());
     } else if (selection.size() == 1) {
         id = panel_for_item(selection.first());
@@ -658,19 +743,96 @@ void PropertiesManager::update_font_list(const QStringList& families) {
     if (families.isEmpty()) {
         return;
     }
-    probe_panel->update_font_list(families);
-    text_panel->update_font_list(families);
-    zpso_panel->update_font_list(families);
+    // Panels built later take the list when they are built.
+    font_families_ = families;
+    for (PanelId id : {PanelId::Probe, PanelId::Text, PanelId::Zpso}) {
+        if (is_built(id)) {
+            apply_font_list(id);
+        }
+    }
+}
+
+void PropertiesManager::apply_font_list(PanelId id) {
+    if (font_families_.isEmpty()) {
+        return;
+    }
+    if (id == PanelId::Probe) {
+        if (ProbePropertiesPanel* target = probe_panel()) {
+            target->update_font_list(font_families_);
+        }
+    } else if (id == PanelId::Text) {
+        if (TextPropertiesPanel* target = text_panel()) {
+            target->update_font_list(font_families_);
+        }
+    } else if (id == PanelId::Zpso) {
+        if (ZPSOPropertiesPanel* target = zpso_panel()) {
+            target->update_font_list(font_families_);
+        }
+    }
 }
 
 void PropertiesManager::apply_dock_width(int width) {
     compact_ = width < COMPACT_WIDTH;
+    dock_width_applied_ = true;
     for (PanelId id :
          {PanelId::Probe, PanelId::Text, PanelId::Zone, PanelId::Zpso, PanelId::Shape, PanelId::Logo}) {
+        // Panels not built yet take the mode when they are built.
+        if (!is_built(id)) {
+            continue;
+        }
         if (PropertyPanel* target = panel(id); target && target->has_compact_mode()) {
             target->set_compact_mode(compact_);
         }
     }
+}
+
+MultiSelectPanel* PropertiesManager::multi_panel() const {
+    return qobject_cast<MultiSelectPanel*>(panel(PanelId::Multi));
+}
+BulkPropertiesPanel* PropertiesManager::bulk_edit_panel() const {
+    return qobject_cast<BulkPropertiesPanel*>(panel(PanelId::Bulk));
+}
+ProbePropertiesPanel* PropertiesManager::probe_panel() const {
+    return qobject_cast<ProbePropertiesPanel*>(panel(PanelId::Probe));
+}
+TextPropertiesPanel* PropertiesManager::text_panel() const {
+    return qobject_cast<TextPropertiesPanel*>(panel(PanelId::Text));
+}
+LogoPropertiesPanel* PropertiesManager::logo_panel() const {
+    return qobject_cast<LogoPropertiesPanel*>(panel(PanelId::Logo));
+}
+HighlightPropertiesPanel* PropertiesManager::highlight_panel() const {
+    return qobject_cast<HighlightPropertiesPanel*>(panel(PanelId::Highlight));
+}
+ZonePropertiesPanel* PropertiesManager::zone_panel() const {
+    return qobject_cast<ZonePropertiesPanel*>(panel(PanelId::Zone));
+}
+ShapePropertiesPanel* PropertiesManager::shape_panel() const {
+    return qobject_cast<ShapePropertiesPanel*>(panel(PanelId::Shape));
+}
+LegendPropertiesPanel* PropertiesManager::legend_panel() const {
+    return qobject_cast<LegendPropertiesPanel*>(panel(PanelId::Legend));
+}
+ZPSOPropertiesPanel* PropertiesManager::zpso_panel() const {
+    return qobject_cast<ZPSOPropertiesPanel*>(panel(PanelId::Zpso));
+}
+WallPropertiesPanel* PropertiesManager::wall_panel() const {
+    return qobject_cast<WallPropertiesPanel*>(panel(PanelId::Wall));
+}
+DoorPropertiesPanel* PropertiesManager::door_panel() const {
+    return qobject_cast<DoorPropertiesPanel*>(panel(PanelId::Door));
+}
+FurniturePropertiesPanel* PropertiesManager::furniture_panel() const {
+    return qobject_cast<FurniturePropertiesPanel*>(panel(PanelId::Furniture));
+}
+PlanTextPropertiesPanel* PropertiesManager::plantext_panel() const {
+    return qobject_cast<PlanTextPropertiesPanel*>(panel(PanelId::PlanText));
+}
+StairsPropertiesPanel* PropertiesManager::stairs_panel() const {
+    return qobject_cast<StairsPropertiesPanel*>(panel(PanelId::Stairs));
+}
+RoomPropertiesPanel* PropertiesManager::room_panel() const {
+    return qobject_cast<RoomPropertiesPanel*>(panel(PanelId::Room));
 }
 
 } // namespace relevio

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <typeindex>
 #include <unordered_map>
@@ -85,7 +86,11 @@ public:
     // A plan panel takes its place in the stack (between the panels before and after it).
     void install_plan_panel(PanelId id, PropertyPanel* panel);
 
-    PropertyPanel* panel(PanelId id) const { return panels_[static_cast<std::size_t>(id)]; }
+    // A panel is built the first time it is asked for: most sessions never show most of them, and
+    // building and styling them all made a third of the start-up.
+    PropertyPanel* panel(PanelId id) const;
+    // True once the panel exists (asking `panel` would build it).
+    bool is_built(PanelId id) const { return panels_[static_cast<std::size_t>(id)] != nullptr; }
     PanelId panel_id_of(const PropertyPanel* panel) const;
     PropertyPanel* current_panel() const { return current_panel_; }
     QString current_title() const;
@@ -99,26 +104,29 @@ public:
     static QString tool_hint(const QString& tool_id);
     static const QString DEFAULT_HINT;
 
+    // Each typed panel, built on first use; null when a plan panel of another type was installed
+    // in its place.
+    MultiSelectPanel* multi_panel() const;
+    BulkPropertiesPanel* bulk_edit_panel() const;
+    ProbePropertiesPanel* probe_panel() const;
+    TextPropertiesPanel* text_panel() const;
+    LogoPropertiesPanel* logo_panel() const;
+    HighlightPropertiesPanel* highlight_panel() const;
+    ZonePropertiesPanel* zone_panel() const;
+    ShapePropertiesPanel* shape_panel() const;
+    LegendPropertiesPanel* legend_panel() const;
+    ZPSOPropertiesPanel* zpso_panel() const;
+    WallPropertiesPanel* wall_panel() const;
+    DoorPropertiesPanel* door_panel() const;
+    FurniturePropertiesPanel* furniture_panel() const;
+    PlanTextPropertiesPanel* plantext_panel() const;
+    StairsPropertiesPanel* stairs_panel() const;
+    RoomPropertiesPanel* room_panel() const;
+
     QLabel* context_label = nullptr;
     QScrollArea* scroll_area = nullptr;
     QStackedWidget* property_stack = nullptr;
     PropertyPanel* default_panel = nullptr;
-    MultiSelectPanel* multi_panel = nullptr;
-    BulkPropertiesPanel* bulk_edit_panel = nullptr;
-    ProbePropertiesPanel* probe_panel = nullptr;
-    TextPropertiesPanel* text_panel = nullptr;
-    LogoPropertiesPanel* logo_panel = nullptr;
-    HighlightPropertiesPanel* highlight_panel = nullptr;
-    ZonePropertiesPanel* zone_panel = nullptr;
-    ShapePropertiesPanel* shape_panel = nullptr;
-    LegendPropertiesPanel* legend_panel = nullptr;
-    ZPSOPropertiesPanel* zpso_panel = nullptr;
-    WallPropertiesPanel* wall_panel = nullptr;
-    DoorPropertiesPanel* door_panel = nullptr;
-    FurniturePropertiesPanel* furniture_panel = nullptr;
-    PlanTextPropertiesPanel* plantext_panel = nullptr;
-    StairsPropertiesPanel* stairs_panel = nullptr;
-    RoomPropertiesPanel* room_panel = nullptr;
     QParallelAnimationGroup* anim_group = nullptr;
 
 Q_SIGNALS:
@@ -126,12 +134,14 @@ Q_SIGNALS:
 
 private:
     void build_default_panel();
-    void build_annotator_panels();
+    PropertyPanel* build_panel(PanelId id);
+    PropertyPanel* build_annotator_panel(PanelId id);
+    PropertyPanel* build_plan_panel(PanelId id);
     void place(PanelId id, PropertyPanel* panel);
-    void connect_annotator_panels();
-    void build_plan_panels();
-    void connect_plan_panels();
+    void connect_annotator_tab();
+    void connect_plan_tab();
     void connect_plan_panel(BaseToolPanel* panel);
+    void apply_font_list(PanelId id);
     void tune_layouts(QWidget* root);
     void show_hint(const QString& hint);
     void fit_stack_to_current();
@@ -144,6 +154,8 @@ private:
     std::array<PropertyPanel*, PANEL_COUNT> panels_{};
     PropertyPanel* current_panel_ = nullptr;
     bool compact_ = false;
+    bool dock_width_applied_ = false;
+    QStringList font_families_;
     bool bulk_shows_plan_items_ = false;
 };
 
