@@ -10,7 +10,9 @@
 #include "base/widgets/dock_widgets.h"
 #include "core/history_manager.h"
 #include "core/interactive_graphics_view.h"
+#include "plan/plan_drawer_tab.h"
 #include "panels/bulk_properties_panel.h"
+#include "panels/furniture_properties_panel.h"
 #include "panels/highlight_properties_panel.h"
 #include "panels/legend_properties_panel.h"
 #include "panels/logo_properties_panel.h"
@@ -290,7 +292,20 @@ private Q_SLOTS:
         QCOMPARE(manager->current_panel(), manager->panel(PanelId::Wall));
     }
 
+    void narrow_dock_switches_six_panels_to_compact_mode_data() {
+        QTest::addColumn<bool>("built_before");
+        QTest::newRow("panels built before the dock narrows") << true;
+        QTest::newRow("panels built once it is narrow") << false;
+    }
     void narrow_dock_switches_six_panels_to_compact_mode() {
+        QFETCH(bool, built_before);
+        if (built_before) {
+            manager->apply_dock_width(230);
+            for (int index = 0; index < PANEL_COUNT; ++index) {
+                QVERIFY(manager->panel(static_cast<PanelId>(index)));
+            }
+            QCOMPARE(manager->text_panel()->color_button->text(), QStringLiteral("Couleur…"));
+        }
         manager->apply_dock_width(229);
         QVERIFY(manager->is_compact());
         QCOMPARE(manager->text_panel()->color_button->text(), QStringLiteral("Couleur"));
@@ -327,6 +342,22 @@ private Q_SLOTS:
         choose(manager->text_panel()->font_family_combo, family);
         QCOMPARE(QString::fromStdString(record_of(text)->get("font_family").get<std::string>()), family);
         QVERIFY(history().can_undo());
+    }
+
+    // The tools read their values from panels the user may never have opened.
+    void tools_read_panels_never_shown() {
+        QVERIFY(!manager->is_built(PanelId::Highlight));
+        const Json values = tab->tool_manager->hooks().highlight_values();
+        QCOMPARE(QString::fromStdString(values.value("color_hex", std::string())),
+                 QString::fromLatin1(HighlightPropertiesPanel::TOOL_COLOR));
+        QCOMPARE(values.value("alpha", 0), HighlightPropertiesPanel::TOOL_OPACITY);
+        QVERIFY(!manager->is_built(PanelId::Furniture));
+        const std::optional<QSizeF> size = window->plan_drawer_tab_widget->hooks().furniture_panel_size();
+        QVERIFY(size);
+        QCOMPARE(*size, manager->furniture_panel()->current_size());
+        // Built without being shown, a panel takes no room in the dock.
+        QCOMPARE(manager->furniture_panel()->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(manager->current_panel(), manager->default_panel);
     }
 
     // ---- Each panel driven as a user would -------------------------------------------------
@@ -802,6 +833,9 @@ private Q_SLOTS:
         QGraphicsItem* text = add(make_text({40, 40}, {{"text", markup.toStdString()}}));
         select_only({text});
         QCOMPARE(manager->text_panel()->content_edit->toPlainText(), markup);
+        for (int index = 0; index < PANEL_COUNT; ++index) {
+            QVERIFY(manager->panel(static_cast<PanelId>(index)));
+        }
         for (QLabel* label : manager->findChildren<QLabel*>()) {
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }

@@ -234,10 +234,15 @@ PropertiesManager::PropertiesManager(const PanelServices& services, QWidget* par
 }
 
 PropertiesManager::~PropertiesManager() {
+    // The panels go down with this widget: nothing may build one while they do.
+    closing_ = true;
     // The window may take the context, hence the tab, down first; the hooks left behind hold
     // guarded pointers and answer "no panel" once the panels are gone.
     if (tab_guard_) {
         tab_guard_->current_panel_provider = nullptr;
+        if (tab_guard_->tool_manager) {
+            tab_guard_->tool_manager->hooks().highlight_values = nullptr;
+        }
     }
     if (plan_tab_guard_) {
         plan_tab_guard_->hooks().current_panel = nullptr;
@@ -267,7 +272,7 @@ void PropertiesManager::build_default_panel() {
 
 PropertyPanel* PropertiesManager::panel(PanelId id) const {
     const auto index = static_cast<std::size_t>(id);
-    if (!panels_[index]) {
+    if (!panels_[index] && !closing_) {
         // Building a panel on demand is no change of the manager's visible state.
         return const_cast<PropertiesManager*>(this)->build_panel(id);
     }
@@ -282,6 +287,8 @@ PropertyPanel* PropertiesManager::build_panel(PanelId id) {
     PropertyPanel* built = static_cast<int>(id) < static_cast<int>(PanelId::Wall) ? build_annotator_panel(id)
                                                                                   : build_plan_panel(id);
     place(id, built);
+    // Like every page not shown, it asks for no room until it is switched to.
+    built->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     tune_layouts(built);
     if (dock_width_applied_ && built->has_compact_mode() &&
         (id == PanelId::Probe || id == PanelId::Text || id == PanelId::Zone || id == PanelId::Zpso ||
@@ -293,7 +300,8 @@ PropertyPanel* PropertiesManager::build_panel(PanelId id) {
 }
 
 PropertyPanel* PropertiesManager::build_annotator_panel(PanelId id) {
-    AnnotatorTab* tab = services_.annotator_tab;
+    // A panel built after the tab is gone edits nothing.
+    AnnotatorTab* tab = tab_guard_.data();
     PropertyPanel* built = nullptr;
     switch (id) {
     case PanelId::Multi: {
@@ -383,7 +391,7 @@ PropertyPanel* PropertiesManager::build_annotator_panel(PanelId id) {
 }
 
 PropertyPanel* PropertiesManager::build_plan_panel(PanelId id) {
-    PlanDrawerTab* tab = services_.plan_tab;
+    PlanDrawerTab* tab = plan_tab_guard_.data();
     BaseToolPanel* built = nullptr;
     QPushButton* color_button = nullptr;
     switch (id) {

@@ -155,6 +155,7 @@ private:
     PropertyPanel* current_panel_ = nullptr;
     bool compact_ = false;
     bool dock_width_applied_ = false;
+    bool closing_ = false;
     QStringList font_families_;
     bool bulk_shows_plan_items_ = false;
 };
