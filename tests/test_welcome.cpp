@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -184,6 +185,29 @@ private Q_SLOTS:
         window.update_welcome_message();
         QVERIFY(window.welcome_screen() && window.welcome_screen() != rebuilt);
         QVERIFY(window.welcome_screen()->styleSheet().contains(QStringLiteral("#F5F5F7")));
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    // Cards are sized in the fonts their style sheets give them from the first arrangement on,
+    // even when later refreshes find the same room: in a narrow window a title wraps and its card
+    // makes room for it.
+    void cards_are_measured_in_their_own_fonts() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.resize(900, 650);
+        window.tab_bar->setCurrentIndex(1);
+        window.update_welcome_message();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.update_welcome_message();
+        auto* welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(welcome);
+        for (WelcomeCard* card : welcome->cards()) {
+            auto* title = card->findChild<QLabel*>(QStringLiteral("WelcomeCardTitle"));
+            QVERIFY2(card->height() >= card->layout()->totalHeightForWidth(card->width()),
+                     qPrintable(card->title()));
+            QVERIFY2(title->height() >= title->heightForWidth(title->width()), qPrintable(card->title()));
+            QVERIFY2(title->width() >= title->minimumSizeHint().width(), qPrintable(card->title()));
+        }
         window.context->project_manager->work_is_saved = true;
     }
 

@@ -66,6 +66,8 @@ WelcomeCard::WelcomeCard(const QString& title, const QString& description, const
     auto* title_label = new QLabel(title, this);
     title_label->setObjectName(QStringLiteral("WelcomeCardTitle"));
     title_label->setAlignment(Qt::AlignCenter);
+    // At the narrowest card a title may not fit on one line: it wraps rather than losing letters.
+    title_label->setWordWrap(true);
     title_label->setStyleSheet(
         QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent; border: none;")
             .arg(colors.text_main));

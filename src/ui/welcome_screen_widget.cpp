@@ -10,6 +10,7 @@
 #include "ui/welcome_card.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -282,6 +283,9 @@ int WelcomeScreenWidget::available_height() const {
 }
 
 void WelcomeScreenWidget::arrange_cards() {
+    // The texts are measured in the fonts the style sheets give them, which a widget takes when it
+    // is polished: arranged before being shown, the panel would keep the sizes of the plain font.
+    ensurePolished();
     // Placing the panel resizes it and asks for an arrangement more than once for the same room;
     // measuring the texts again would give the same answer.
     const Arrangement wanted{available_width(), available_height(), recent_list_->count(),
@@ -310,18 +314,24 @@ void WelcomeScreenWidget::size_cards(int columns) {
                      (scroll_->verticalScrollBar()->isVisible() ? scroll_->verticalScrollBar()->width() : 0);
     const int card_width =
         std::clamp((room - CARD_SPACING * (columns - 1)) / std::max(columns, 1), CARD_MIN_WIDTH, CARD_MAX_WIDTH);
-    // Descriptions of one and two lines take the same room, so that the titles of a row line up.
-    int description_height = 0;
-    for (WelcomeCard* card : cards_) {
-        auto* description = card->findChild<QLabel*>(QStringLiteral("WelcomeCardDescription"));
-        const QMargins inner = card->layout()->contentsMargins();
-        description->setMinimumHeight(0);
-        description_height = std::max(description_height,
-                                      description->heightForWidth(card_width - inner.left() - inner.right()));
+    // Titles and descriptions of one and two lines take the same room, so that the titles of a row
+    // line up; a title wraps only on the narrowest cards.
+    for (const QString& name : {QStringLiteral("WelcomeCardTitle"), QStringLiteral("WelcomeCardDescription")}) {
+        int text_height = 0;
+        for (WelcomeCard* card : cards_) {
+            auto* label = card->findChild<QLabel*>(name);
+            const QMargins inner = card->layout()->contentsMargins();
+            const QMargins frame = card->contentsMargins();
+            label->setMinimumHeight(0);
+            text_height = std::max(text_height, label->heightForWidth(card_width - inner.left() - inner.right() -
+                                                                      frame.left() - frame.right()));
+        }
+        for (WelcomeCard* card : cards_) {
+            card->findChild<QLabel*>(name)->setMinimumHeight(text_height);
+        }
     }
     int height = CARD_MIN_HEIGHT;
     for (WelcomeCard* card : cards_) {
-        card->findChild<QLabel*>(QStringLiteral("WelcomeCardDescription"))->setMinimumHeight(description_height);
         card->setMinimumHeight(CARD_MIN_HEIGHT);
         card->setMaximumHeight(CARD_MAX_HEIGHT);
         height = std::max(height, card->layout()->totalHeightForWidth(card_width));
@@ -454,6 +464,14 @@ void WelcomeScreenWidget::open_recent_project(const QString& path) {
         services_.project->validate_and_open_project(path);
     }
     load_recent_projects();
+}
+
+void WelcomeScreenWidget::changeEvent(QEvent* event) {
+    WelcomePanel::changeEvent(event);
+    // A new style sheet or font changes every measure: the next arrangement starts afresh.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        arranged_for_ = Arrangement();
+    }
 }
 
 void WelcomeScreenWidget::resizeEvent(QResizeEvent* event) {
