@@ -144,6 +144,19 @@ public:
     }
 };
 
+// Runs a program and writes its peak resident memory to `out`. The benchmarks spawn their
+// children from a process that may hold gigabytes by then, and Linux starts a spawned child's peak
+// at its parent's high-water mark: a fresh, small process in between reports the child's own.
+int peak_child(const char* out, char** program_and_arguments) {
+    std::vector<std::string> arguments;
+    for (char** argument = program_and_arguments; *argument; ++argument) {
+        arguments.emplace_back(*argument);
+    }
+    const ChildResult result = run_child(arguments);
+    std::ofstream(out) << result.peak_kb << "\n";
+    return result.status;
+}
+
 void install_exit_when_shown() {
     qApp->installEventFilter(new ExitWhenShown(qApp));
 }
@@ -691,14 +704,17 @@ void scan_memory(benchmark::State& state) {
              {QStringLiteral("background_image.png"), png, true}});
         return path;
     }();
+    const std::string out = QDir(data_folder()).filePath(QStringLiteral("scan_peak.txt")).toStdString();
     long peak_kb = 0;
     for (auto _ : state) {
-        const ChildResult result = run_child({RELEVIO_BINARY, "--info", archive.toStdString()});
-        if (result.status != 0) {
+        if (run_child({program_path, "--peak-child", out, RELEVIO_BINARY, "--info", archive.toStdString()}).status !=
+            0) {
             state.SkipWithError("relevio --info failed on the scan");
             break;
         }
-        peak_kb = std::max(peak_kb, result.peak_kb);
+        long kb = 0;
+        std::ifstream(out) >> kb;
+        peak_kb = std::max(peak_kb, kb);
     }
     const double raw_mb = double(sizes().scan_width) * sizes().scan_height * 4 / 1e6;
     state.counters["peak_mb"] = double(peak_kb) * 1024.0 / 1e6;
@@ -1149,6 +1165,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--startup-child=", 16) == 0) {
             return startup_child(argv[i] + 16, argc, argv);
+        }
+        if (std::strcmp(argv[i], "--peak-child") == 0 && i + 2 < argc) {
+            return peak_child(argv[i + 1], argv + i + 2);
         }
         if (std::strcmp(argv[i], "--transform-memory-child") == 0 && i + 2 < argc) {
             return transform_memory_child(argv[i + 1], argv[i + 2], 1, argv);
