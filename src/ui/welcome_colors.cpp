@@ -5,10 +5,14 @@
 
 namespace relevio {
 
+QString WelcomeColors::theme_of(const AppSettingsManager* settings) {
+    return settings ? settings->get_string(QStringLiteral("theme"), QStringLiteral("dark")) : QStringLiteral("dark");
+}
+
 WelcomeColors WelcomeColors::from_settings(const AppSettingsManager* settings) {
     WelcomeColors colors;
-    const QString theme = settings ? settings->get_string(QStringLiteral("theme"), QStringLiteral("dark"))
-                                   : QStringLiteral("dark");
+    const QString theme = theme_of(settings);
+    colors.theme = theme;
     const Palette palette = enrich_palette(theme, base_palette(theme));
     auto take = [&palette](const char* key, QString& target) {
         const auto found = palette.find(QLatin1String(key));

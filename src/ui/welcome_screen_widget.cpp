@@ -94,16 +94,11 @@ QLabel* centred_label(const QString& text, const QString& style, QWidget* parent
     return label;
 }
 
-QString current_theme(const AppSettingsManager* settings) {
-    return settings ? settings->get_string(QStringLiteral("theme"), QStringLiteral("dark"))
-                    : QStringLiteral("dark");
-}
-
 } // namespace
 
 WelcomeScreenWidget::WelcomeScreenWidget(WelcomeServices services, QWidget* parent)
     : WelcomePanel(parent), services_(std::move(services)),
-      colors_(WelcomeColors::from_settings(services_.settings)), theme_(current_theme(services_.settings)) {
+      colors_(WelcomeColors::from_settings(services_.settings)) {
     setObjectName(QStringLiteral("WelcomeScreenWidget"));
     if (services_.settings) {
         recent_projects_ = std::make_unique<RecentProjectsManager>(*services_.settings);
@@ -449,7 +444,7 @@ void WelcomeScreenWidget::load_recent_projects() {
 }
 
 bool WelcomeScreenWidget::shows_current_state() const {
-    if (current_theme(services_.settings) != theme_) {
+    if (WelcomeColors::theme_of(services_.settings) != colors_.theme) {
         return false;
     }
     const Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();

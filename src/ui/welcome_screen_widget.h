@@ -85,8 +85,8 @@ private:
     WelcomeServices services_;
     WelcomeColors colors_;
     std::unique_ptr<RecentProjectsManager> recent_projects_;
-    // What the panel was built from, to tell whether it is still current.
-    QString theme_;
+    // The recent projects the panel shows, to tell whether it is still current (the theme is
+    // the colours').
     Json shown_recent_;
     bool spacing_applied_ = false;
     struct Arrangement {
