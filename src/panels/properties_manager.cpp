@@ -61,6 +61,8 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <typeindex>
 #include <unordered_map>
 
@@ -70,6 +72,10 @@ const QString PropertiesManager::DEFAULT_HINT =
     QStringLiteral("Sélectionnez un objet ou choisissez un outil pour afficher ses propriétés.");
 
 namespace {
+
+// The panels that follow the dock's narrow mode.
+constexpr PanelId COMPACT_PANELS[] = {PanelId::Probe, PanelId::Text,  PanelId::Zone,
+                                      PanelId::Zpso,  PanelId::Shape, PanelId::Logo};
 
 const std::array<const char*, PANEL_COUNT>& panel_titles() {
     static const std::array<const char*, PANEL_COUNT> titles = {
@@ -291,8 +297,7 @@ PropertyPanel* PropertiesManager::build_panel(PanelId id) {
     built->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     tune_layouts(built);
     if (dock_width_applied_ && built->has_compact_mode() &&
-        (id == PanelId::Probe || id == PanelId::Text || id == PanelId::Zone || id == PanelId::Zpso ||
-         id == PanelId::Shape || id == PanelId::Logo)) {
+        std::find(std::begin(COMPACT_PANELS), std::end(COMPACT_PANELS), id) != std::end(COMPACT_PANELS)) {
         built->set_compact_mode(compact_);
     }
     apply_font_list(id);
@@ -782,8 +787,7 @@ void PropertiesManager::apply_font_list(PanelId id) {
 void PropertiesManager::apply_dock_width(int width) {
     compact_ = width < COMPACT_WIDTH;
     dock_width_applied_ = true;
-    for (PanelId id :
-         {PanelId::Probe, PanelId::Text, PanelId::Zone, PanelId::Zpso, PanelId::Shape, PanelId::Logo}) {
+    for (PanelId id : COMPACT_PANELS) {
         // Panels not built yet take the mode when they are built.
         if (!is_built(id)) {
             continue;
