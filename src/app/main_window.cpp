@@ -330,9 +330,7 @@ void MainWindow::rebuild_scene_from_models() {
     // An opened project shows on the mini map at once, before the pointer ever crosses the canvas.
     MiniMapWidget* map = status_indicators ? status_indicators->get_mini_map() : nullptr;
     if (map && tab_bar->currentIndex() == ANNOTATOR_TAB_INDEX) {
-        const QRectF items = context->view_manager->rebuilt_items_bounds();
-        map->set_scene_bounds(items.isEmpty() ? context->scene->sceneRect() : items);
-        map->update_frame_from_view(canvas_view);
+        map->update_from_view(canvas_view, context->view_manager->rebuilt_items_bounds());
     }
 }
 

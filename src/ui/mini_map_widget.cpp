@@ -29,8 +29,14 @@ void MiniMapWidget::update_from_view(QGraphicsView* view) {
     if (!scene) {
         return;
     }
-    const QRectF items = scene->itemsBoundingRect();
-    scene_bounds_ = items.isEmpty() ? scene->sceneRect() : items;
+    update_from_view(view, scene->itemsBoundingRect());
+}
+
+void MiniMapWidget::update_from_view(QGraphicsView* view, const QRectF& items_bounds) {
+    if (!view || !view->scene()) {
+        return;
+    }
+    scene_bounds_ = items_bounds.isEmpty() ? view->scene()->sceneRect() : items_bounds;
     update_frame_from_view(view);
 }
 

@@ -21,6 +21,8 @@ public:
 
     // The extent of the view's scene (its items, else its scene rectangle) and the view's visible area.
     void update_from_view(QGraphicsView* view);
+    // The same with the bounds of the scene's items already known (gathering them sorts the scene).
+    void update_from_view(QGraphicsView* view, const QRectF& items_bounds);
     // Only the frame of what the view shows: cheap enough to follow every scroll step.
     void update_frame_from_view(QGraphicsView* view);
     void set_scene_bounds(const QRectF& rect);
