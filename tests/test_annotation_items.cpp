@@ -349,11 +349,12 @@ private Q_SLOTS:
         // p_pos is "Positif", p_neg "Négatif", p_none "Non analysé"; "gone" does not exist.
         QTest::newRow("negative then positive") << "sv" << QStringList{"p_neg", "p_pos"} << "#FF0000";
         QTest::newRow("positive then negative") << "sd" << QStringList{"p_pos", "p_neg"} << "#FF0000";
-        QTest::newRow("negative and unanalysed") << "sv" << QStringList{"p_neg", "p_none"} << "#22c55e";
+        // A sample still waiting for its result outranks a negative one.
+        QTest::newRow("negative and unanalysed") << "sv" << QStringList{"p_neg", "p_none"} << "#000000";
+        QTest::newRow("negative only") << "sd" << QStringList{"p_neg", "gone"} << "#22c55e";
         QTest::newRow("only deleted probes") << "sv" << QStringList{"gone"} << "#000000";
         QTest::newRow("unanalysed") << "sd" << QStringList{"p_none"} << "#000000";
-        QTest::newRow("positive inside a group is not top-level")
-            << "sv" << QStringList{"p_grouped"} << "#000000";
+        QTest::newRow("positive inside a group counts") << "sv" << QStringList{"p_grouped"} << "#FF0000";
         QTest::newRow("sv without links keeps its colour") << "sv" << QStringList{} << "#123456";
         QTest::newRow("sampling point keeps its colour")
             << "prelevement" << QStringList{"p_pos"} << "#123456";
@@ -383,7 +384,9 @@ private Q_SLOTS:
             project_->annotations[2]->set_text("result", "Positif");
             project_->annotations[0]->set_text("result", "Non analysé");
             item.update();
-            QCOMPARE(record->text("color_hex"), links.contains("p_none")  ? QStringLiteral("#FF0000")
+            const bool positive = links.contains("p_none") || links.contains("p_grouped");
+            QCOMPARE(record->text("color_hex"), positive                  ? QStringLiteral("#FF0000")
+                                                : links.contains("p_pos") ? QStringLiteral("#000000")
                                                 : links.contains("p_neg") ? QStringLiteral("#22c55e")
                                                                           : QStringLiteral("#000000"));
         }
@@ -395,7 +398,8 @@ private Q_SLOTS:
         QTest::newRow("one positive among three")
             << QStringList{"Négatif", "Positif", "Non analysé"} << "#FF0000";
         QTest::newRow("negatives and unanalysed")
-            << QStringList{"Négatif", "Non analysé", "Négatif"} << "#22c55e";
+            << QStringList{"Négatif", "Non analysé", "Négatif"} << "#000000";
+        QTest::newRow("negatives only") << QStringList{"Négatif", "Négatif"} << "#22c55e";
         QTest::newRow("no results") << QStringList{"Non analysé", "Non analysé", "Non analysé"} << "#000000";
         QTest::newRow("no links at all") << QStringList{} << "#000000";
     }

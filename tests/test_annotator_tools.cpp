@@ -268,7 +268,7 @@ private Q_SLOTS:
         QTest::newRow("length 5") << QPointF(3, 2) << true;
     }
 
-    void visual_probe_links_top_level_sampling_points_in_natural_order() {
+    void visual_probe_links_sampling_points_in_natural_order_grouped_ones_too() {
         const RecordPtr p10 = probe(QStringLiteral("prelevement"), QStringLiteral("10"));
         const RecordPtr p2 = probe(QStringLiteral("prelevement"), QStringLiteral("2"));
         const RecordPtr sd = probe(QStringLiteral("sd"), QStringLiteral("SD1"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
         ticks = QList<int>{0, 1, 2};
         click({400, 300});
         QCOMPARE(offered_title, QStringLiteral("Lier à des Prélèvements"));
-        QCOMPARE(offered, (QStringList{"10", "2", "1"}));
+        QCOMPARE(offered, (QStringList{"10", "2", "1", "99"}));
         const RecordPtr sv = project->annotations.back();
         QCOMPARE(sv->text("number"), QStringLiteral("SV: 1, 2, 10"));
         QCOMPARE(sv->text_list("linked_probe_ids"), (QStringList{p10->id(), p2->id(), p1->id()}));

@@ -63,8 +63,9 @@ private Q_SLOTS:
                  (QStringList{"Annuler (Plan)", "Rétablir (Plan)", "—", "Ouvrir un Plan (.plan)...",
                               "Sauvegarder le Plan (.plan)...", "—", "Effacer le plan..."}));
         QCOMPARE(entries(bar[2]->menu()),
-                 (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller", "Coller sur place", "—",
-                              "Grouper", "Dégrouper"}));
+                 (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller",
+                              "Coller sur place", "—", "Grouper", "Dégrouper", "—",
+                              "Renuméroter les prélèvements...", "Insérer la légende des résultats"}));
         QCOMPARE(entries(bar[3]->menu()),
                  (QStringList{"Panneau d'Ajustement", "—", "Rogner Image", "Adapter à la vue (Annotation)", "—",
                               "Pivoter à 90° à droite", "Pivoter à 90° à gauche", "—", "Miroir Horizontal",

@@ -1,17 +1,32 @@
-// Asbestos results entered in their dialog, and the probe register written from the report rows.
+// Asbestos results: one verdict per sample, the same on the plan, the boxes, the register and the
+// results legend; the results dialog, labels that follow their links, renumbering.
 
 #include "support/annotation_builders.h"
 #include "support/project_fixtures.h"
 #include "support/test_support.h"
 
 #include "annotator/annotator_action_handler.h"
+#include "annotator/commands/delete_items_command.h"
+#include "annotator/commands/update_properties_command.h"
 #include "annotator/dialogs/amiante_results_dialog.h"
+#include "annotator/dialogs/renumber_dialog.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_service.h"
+#include "panels/probe_properties_panel.h"
+#include "panels/properties_manager.h"
+#include "project/asbestos_results.h"
 #include "project/probe_register.h"
+#include "project/sample_numbering.h"
 
-#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 using namespace relevio;
@@ -19,30 +34,71 @@ using namespace relevio::tests;
 
 namespace {
 
+const QString kPositive = QStringLiteral("Positif");
+const QString kNegative = QStringLiteral("Négatif");
+const QString kPending = QStringLiteral("Non analysé");
+const QString kRed = QStringLiteral("#FF0000");
+const QString kGreen = QStringLiteral("#22c55e");
+const QString kBlack = QStringLiteral("#000000");
+
 RecordPtr probe(const QString& id, const QString& type, const QString& number,
-                const QString& result = "Non analysé") {
-    return make_probe({10, 10}, {40, 40},
+                const QString& result = kPending, QPointF at = {10, 10}) {
+    return make_probe(at, at + QPointF(30, 30),
                       {{"id", id.toStdString()},
                        {"probe_type", type.toStdString()},
                        {"number", number.toStdString()},
                        {"result", result.toStdString()}});
 }
 
-// Ticks the boxes of the given record ids, unticks the others, then OK.
-std::function<int(QDialog&)> tick(const QStringList& ids) {
-    return [ids](QDialog& dialog) {
+RecordPtr linked(const QString& id, const QString& type, const QString& number, const QStringList& links,
+                 const QString& own_result = kPending) {
+    RecordPtr record = probe(id, type, number, own_result);
+    record->set_text_list("linked_probe_ids", links);
+    return record;
+}
+
+RecordPtr box(const QStringList& links, const QString& text) {
+    RecordPtr record = make_zpso({200, 200}, {260, 200}, {{"text", text.toStdString()}});
+    record->set_text_list("linked_probe_ids", links);
+    return record;
+}
+
+// Chooses results by record id in the dialog, then OK.
+std::function<int(QDialog&)> choose_results(const std::vector<std::pair<QString, QString>>& choices) {
+    return [choices](QDialog& dialog) {
         auto* results = qobject_cast<AmianteResultsDialog*>(&dialog);
         if (!results) {
             return int(QDialog::Rejected);
         }
-        for (QCheckBox* box : results->boxes()) {
-            box->setChecked(false);
-        }
-        for (const QString& id : ids) {
-            results->box_for(id)->setChecked(true);
+        for (const auto& [id, result] : choices) {
+            if (!results->choose(id, result)) {
+                return int(QDialog::Rejected);
+            }
         }
         return int(QDialog::Accepted);
     };
+}
+
+std::function<int(QDialog&)> renumber_from(int first, NumberingOrder order) {
+    return [first, order](QDialog& dialog) {
+        auto* renumber = qobject_cast<RenumberDialog*>(&dialog);
+        if (!renumber) {
+            return int(QDialog::Rejected);
+        }
+        renumber->first_spin->setValue(first);
+        (order == NumberingOrder::Reading ? renumber->reading_radio : renumber->creation_radio)
+            ->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+}
+
+QString csv_row_of(const QByteArray& csv, const QString& number) {
+    for (const QString& row : QString::fromUtf8(csv).split(QStringLiteral("\r\n"))) {
+        if (row.startsWith(number + QLatin1Char(';'))) {
+            return row;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -55,6 +111,12 @@ class TestProbeResults : public QObject {
     std::unique_ptr<UserDialogs> previous;
 
     AnnotatorActionHandler& handler() { return *window->context->annotator_action_handler; }
+    HistoryService& history() { return *window->context->history_service; }
+    ProjectManager& project() { return *window->context->project_manager; }
+
+    QGraphicsItem* item_of(const RecordPtr& record) {
+        return find_item_by_model_id(*window->context->scene, record->id());
+    }
 
 private Q_SLOTS:
     void init() {
@@ -64,8 +126,146 @@ private Q_SLOTS:
         previous = install_user_dialogs(std::move(scripted));
     }
     void cleanup() {
+        project().work_is_saved = true;
         window.reset();
         install_user_dialogs(std::move(previous));
+    }
+
+    // ---- One verdict per record ---------------------------------------------------------------
+
+    void effective_result_data() {
+        QTest::addColumn<QStringList>("point_results"); // sampling points p0, p1, ... in order
+        QTest::addColumn<QStringList>("links");         // of the SV under test
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("positive wins whatever the order")
+            << QStringList{kNegative, kPositive} << QStringList{"p0", "p1"} << kPositive;
+        QTest::newRow("pending outranks negative")
+            << QStringList{kNegative, kPending} << QStringList{"p0", "p1"} << kPending;
+        QTest::newRow("all negative")
+            << QStringList{kNegative, kNegative} << QStringList{"p0", "p1"} << kNegative;
+        QTest::newRow("links to deleted samples are skipped")
+            << QStringList{kNegative} << QStringList{"gone", "p0"} << kNegative;
+        QTest::newRow("nothing left is pending") << QStringList{kPositive} << QStringList{"gone"} << kPending;
+        QTest::newRow("an unknown stored text was never analysed")
+            << QStringList{QStringLiteral("positif ?")} << QStringList{"p0"} << kPending;
+    }
+    void effective_result() {
+        QFETCH(QStringList, point_results);
+        QFETCH(QStringList, links);
+        QFETCH(QString, expected);
+        RecordList annotations;
+        for (int i = 0; i < point_results.size(); ++i) {
+            annotations.push_back(
+                probe(QStringLiteral("p%1").arg(i), "prelevement", QString::number(i + 1), point_results[i]));
+        }
+        // The SV's own field says otherwise: it is not what decides.
+        const RecordPtr sv = linked("sv", "sv", "SV", links, kNegative);
+        const RecordPtr zpso = box({"sv"}, "ZPSO");
+        annotations.push_back(sv);
+        annotations.push_back(zpso);
+        const AsbestosResults results(annotations);
+        QCOMPARE(results.effective_result(*sv), expected);
+        QCOMPARE(results.effective_result(*zpso), expected); // a box follows the SV it links
+    }
+
+    void probes_inside_groups_and_cycles() {
+        const RecordPtr grouped = probe("g", "prelevement", "4", kPositive);
+        const RecordPtr sv = linked("sv", "sv", "SV: 4", {"g"});
+        const RecordPtr a = linked("a", "sd", "SD", {"b"});
+        const RecordPtr b = linked("b", "sd", "SD", {"a"});
+        const RecordPtr unlinked = probe("u", "sv", "SV 9", kNegative);
+        const RecordList annotations = {make_group({grouped}), sv, a, b, unlinked, box({}, "ZPSO")};
+        const AsbestosResults results(annotations);
+        QCOMPARE(results.effective_result(*sv), kPositive);
+        QCOMPARE(results.effective_result(*a), kPending); // a loop proves nothing
+        QCOMPARE(results.effective_result(*unlinked), kNegative);
+        QCOMPARE(results.effective_result(*annotations.back()), kPending);
+        const AsbestosResults::Counts counts = results.count_samples();
+        QCOMPARE(counts.positive, 1); // the grouped point
+        QCOMPARE(counts.negative, 1); // the unlinked SV
+        QCOMPARE(counts.pending, 0);
+    }
+
+    // A box linked to an SV whose sampling point is positive is red, although the SV's own field
+    // says "Négatif"; an SV of a grouped positive point is red; an SD with evidence missing is black.
+    void items_show_the_effective_colours() {
+        const RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
+        const RecordPtr p2 = probe("p2", "prelevement", "2");
+        const RecordPtr p3 = probe("p3", "prelevement", "3", kNegative);
+        const RecordPtr p4 = probe("p4", "prelevement", "4", kPositive);
+        const RecordPtr sv1 = linked("sv1", "sv", "SV: 1", {"p1"}, kNegative);
+        const RecordPtr sd = linked("sd", "sd", "SD: 2, 3", {"p2", "p3"});
+        const RecordPtr sv4 = linked("sv4", "sv", "SV: 4", {"p4"});
+        const RecordPtr zpso = box({"sv1"}, "ZPSO: SV: 1");
+        for (const RecordPtr& record : {p1, p2, p3, make_group({p4}), sv1, sd, sv4, zpso}) {
+            show_in_scene(*window, record);
+        }
+        QCOMPARE(sv1->text("color_hex"), kRed);
+        QCOMPARE(zpso->text("color_hex"), kRed);
+        QCOMPARE(sd->text("color_hex"), kBlack);
+        QCOMPARE(sv4->text("color_hex"), kRed);
+
+        // Deleting the positive point turns what depended on it black at once; undo brings it back.
+        history().execute(
+            std::make_unique<DeleteItemsCommand>(*window->context, std::vector<QGraphicsItem*>{item_of(p1)}));
+        QCOMPARE(as_annotation_item(item_of(sv1))->model()->text("color_hex"), kBlack);
+        QCOMPARE(as_annotation_item(item_of(zpso))->model()->text("color_hex"), kBlack);
+        history().undo();
+        QCOMPARE(as_annotation_item(item_of(sv1))->model()->text("color_hex"), kRed);
+        QCOMPARE(as_annotation_item(item_of(zpso))->model()->text("color_hex"), kRed);
+    }
+
+    // ---- The results dialog -------------------------------------------------------------------
+
+    void dialog_lists_every_sample_and_changes_only_what_the_user_chose() {
+        const std::vector<ReportRow> rows = {
+            {"a", "1", "Prélèvement", kPositive, "1", "", "Cuisine"},
+            {"b", "2", "Prélèvement", kPending, "2", "", "N/A"},
+            {"c", "3", "Prélèvement", kNegative, "3", "", ""},
+            {"s", "SV: 1", "Sondage Visuel", kPositive, "SV: 1", "", "", true}};
+        AmianteResultsDialog dialog(rows);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Saisir les Résultats Amiante"));
+        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("panelTitle")));
+        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("panelSection")));
+        QCOMPARE(dialog.editable_row_count(), 3);
+        QCOMPARE(dialog.chosen_result("a"), kPositive);
+        QCOMPARE(dialog.chosen_result("b"), kPending);
+        QCOMPARE(dialog.chosen_result("c"), kNegative);
+        // A linked SV is read-only and shows the verdict of its links.
+        QVERIFY(!dialog.button_for("s", kNegative));
+        bool shown = false;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            shown = shown || label->text() == QStringLiteral("Positif (d'après ses liens)");
+        }
+        QVERIFY(shown);
+        // OK untouched changes nothing: a sample never analysed stays so.
+        QVERIFY(dialog.get_changes().empty());
+        // Back to "Non analysé" is possible, and only the changed rows come out.
+        dialog.choose("a", kPending);
+        dialog.choose("c", kNegative);
+        QCOMPARE(dialog.get_changes(), (std::vector<std::pair<QString, QString>>{{"a", kPending}}));
+        // The arrow keys move between the three choices of a row.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QRadioButton* pending = dialog.button_for("b", kPending);
+        pending->setFocus();
+        QTest::keyClick(pending, Qt::Key_Right);
+        QCOMPARE(dialog.chosen_result("b"), kPositive);
+        // "Non analysés → Négatif" is the user's own choice, for the rows still pending.
+        dialog.findChild<QPushButton*>(QStringLiteral("pending_to_negative"))->click();
+        QCOMPARE(dialog.chosen_result("a"), kNegative);
+        QCOMPARE(dialog.chosen_result("b"), kPositive);
+    }
+
+    void a_long_list_scrolls_instead_of_growing_the_window() {
+        std::vector<ReportRow> rows;
+        for (int i = 1; i <= 200; ++i) {
+            rows.push_back({QString::number(i), QString::number(i), "Prélèvement", kPending,
+                            QString::number(i), "", ""});
+        }
+        AmianteResultsDialog dialog(rows);
+        QCOMPARE(dialog.editable_row_count(), 200);
+        QVERIFY(dialog.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
     }
 
     void no_probe_shows_information_and_no_dialog() {
@@ -75,47 +275,42 @@ private Q_SLOTS:
         QCOMPARE(dialogs->asked[0].text, QStringLiteral("Aucun prélèvement à mettre à jour."));
     }
 
-    void dialog_rows_follow_the_report_order() {
-        const std::vector<ReportRow> rows = {{"a", "1", "Prélèvement", "Positif", "1", "", ""},
-                                             {"b", "4", "Prélèvement", "Négatif", "4", "", ""},
-                                             {"c", "4", "Prélèvement", "Positif", "4", "", ""}};
-        AmianteResultsDialog dialog(rows);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Saisir les Résultats Amiante"));
-        QCOMPARE(dialog.boxes().size(), std::size_t(3));
-        QCOMPARE(dialog.boxes()[1]->text(), QStringLiteral("4"));
-        QVERIFY(dialog.boxes()[0]->isChecked());
-        QVERIFY(!dialog.boxes()[1]->isChecked());
-        QVERIFY(dialog.boxes()[2]->isChecked());
-        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("panelTitle")));
-        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("panelSection")));
-    }
-
-    // OK with boxes ticked and unticked, then one undo puts every result and colour back.
-    void one_undo_restores_every_result_and_colour() {
-        const RecordList probes = {probe("p1", "prelevement", "1"),
-                                   probe("p2", "prelevement", "2", "Négatif"),
-                                   probe("p3", "prelevement", "3", "Positif"), probe("s1", "sv", "SV: 1")};
-        probes[3]->set_text_list("linked_probe_ids", {QStringLiteral("p1")});
-        std::vector<Json> before;
-        for (const RecordPtr& record : probes) {
+    // OK writes the chosen rows only, in one undoable step; unanalysed samples stay unanalysed.
+    void results_are_one_undoable_change_of_the_chosen_rows() {
+        const RecordPtr p1 = probe("p1", "prelevement", "1");
+        const RecordPtr p2 = probe("p2", "prelevement", "2");
+        const RecordPtr p3 = probe("p3", "prelevement", "3", kPositive);
+        p3->set_text("color_hex", kRed);
+        const RecordPtr grouped = probe("g", "prelevement", "4");
+        const RecordPtr sv = linked("sv", "sv", "SV: 1", {"p1"});
+        const RecordPtr zpso = box({"sv"}, "ZPSO");
+        for (const RecordPtr& record : {p1, p2, p3, make_group({grouped}), sv, zpso}) {
             show_in_scene(*window, record);
+        }
+        std::vector<Json> before;
+        for (const RecordPtr& record : project().annotations) {
             before.push_back(record->to_json());
         }
-        dialogs->dialog_answers = {tick({QStringLiteral("p1")})};
+        dialogs->dialog_answers = {choose_results({{"p1", kPositive}, {"p3", kPending}, {"g", kNegative}})};
         QVERIFY(handler().update_amiante_results());
-        QCOMPARE(probes[0]->text("result"), QStringLiteral("Positif"));
-        QCOMPARE(probes[0]->text("color_hex"), QStringLiteral("#FF0000"));
-        QCOMPARE(probes[1]->text("result"), QStringLiteral("Négatif")); // unchanged, not part of the change
-        QCOMPARE(probes[2]->text("result"), QStringLiteral("Négatif"));
-        QCOMPARE(probes[2]->text("color_hex"), QStringLiteral("#22c55e"));
-        QCOMPARE(probes[3]->text("result"), QStringLiteral("Négatif"));
+        QCOMPARE(p1->text("result"), kPositive);
+        QCOMPARE(p1->text("color_hex"), kRed);
+        QCOMPARE(p2->text("result"), kPending); // untouched: never turned negative
+        QCOMPARE(p2->text("color_hex"), kBlack);
+        QCOMPARE(p3->text("result"), kPending);
+        QCOMPARE(p3->text("color_hex"), kBlack);
+        QCOMPARE(grouped->text("result"), kNegative);
+        QCOMPARE(grouped->text("color_hex"), kGreen);
+        QCOMPARE(sv->text("result"), kPending); // its verdict is derived, its own field left alone
+        QCOMPARE(sv->text("color_hex"), kRed);
+        QCOMPARE(zpso->text("color_hex"), kRed);
 
-        window->context->history_service->undo();
-        for (std::size_t i = 0; i < probes.size(); ++i) {
-            const RecordPtr current = window->context->project_manager->annotations[i];
-            QVERIFY(current->to_json() == before[i]);
+        history().undo();
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            QCOMPARE(QString::fromStdString(project().annotations[i]->to_json().dump()),
+                     QString::fromStdString(before[i].dump()));
         }
-        QVERIFY(!window->context->history_service->can_undo());
+        QVERIFY(!history().can_undo());
     }
 
     void two_probes_with_the_same_number_update_independently() {
@@ -123,43 +318,183 @@ private Q_SLOTS:
         const RecordPtr second = probe("second", "prelevement", "4");
         show_in_scene(*window, first);
         show_in_scene(*window, second);
-        dialogs->dialog_answers = {tick({QStringLiteral("first")})};
+        dialogs->dialog_answers = {choose_results({{"first", kPositive}})};
         QVERIFY(handler().update_amiante_results());
-        QCOMPARE(first->text("result"), QStringLiteral("Positif"));
-        QCOMPARE(second->text("result"), QStringLiteral("Négatif"));
-        QCOMPARE(second->text("color_hex"), QStringLiteral("#22c55e"));
+        QCOMPARE(first->text("result"), kPositive);
+        QCOMPARE(second->text("result"), kPending);
     }
 
-    void cancel_changes_nothing() {
+    void cancel_or_no_change_records_nothing() {
         const RecordPtr only = probe("p", "prelevement", "1");
         show_in_scene(*window, only);
+        QVERIFY(!handler().update_amiante_results()); // no answer: cancelled
+        dialogs->dialog_answers = {choose_results({})};
         QVERIFY(!handler().update_amiante_results());
-        QCOMPARE(only->text("result"), QStringLiteral("Non analysé"));
-        QVERIFY(!window->context->history_service->can_undo());
+        QCOMPARE(only->text("result"), kPending);
+        QVERIFY(!history().can_undo());
     }
 
+    // ---- Labels follow their links ------------------------------------------------------------
+
+    void labels_follow_deleted_and_renumbered_samples() {
+        const RecordPtr p3 = probe("p3", "prelevement", "3");
+        const RecordPtr p4 = probe("p4", "prelevement", "4");
+        const RecordPtr sd = linked("sd", "sd", "SD: 3, 4", {"p3", "p4"});
+        const RecordPtr typed = linked("typed", "sv", "Plafond cuisine", {"p4"});
+        const RecordPtr zpso = box({"sd", "p4"}, "ZPSO: 4, SD: 3, 4");
+        for (const RecordPtr& record : {p3, p4, sd, typed, zpso}) {
+            show_in_scene(*window, record);
+        }
+        history().execute(
+            std::make_unique<DeleteItemsCommand>(*window->context, std::vector<QGraphicsItem*>{item_of(p4)}));
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 3"));
+        QCOMPARE(zpso->text("text"), QStringLiteral("ZPSO: SD: 3")); // follows the SD's new label too
+        QCOMPARE(typed->text("number"), QStringLiteral("Plafond cuisine"));
+        history().undo();
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 3, 4"));
+        QCOMPARE(zpso->text("text"), QStringLiteral("ZPSO: 4, SD: 3, 4"));
+        history().redo();
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 3"));
+        history().undo();
+
+        // Renaming a point is one command with the labels it changes.
+        history().execute(std::make_unique<UpdatePropertiesCommand>(*window->context,
+                                                                    std::vector<QGraphicsItem*>{item_of(p3)},
+                                                                    std::vector<Json>{{{"number", "12"}}}));
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 4, 12"));
+        history().undo();
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 3, 4"));
+        QCOMPARE(p3->text("number"), QStringLiteral("3"));
+
+        // Unlinking through the links field relabels the probe itself.
+        history().execute(std::make_unique<UpdatePropertiesCommand>(
+            *window->context, std::vector<QGraphicsItem*>{item_of(sd)},
+            std::vector<Json>{{{"linked_probe_ids", Json::array({"p4"})}}}));
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 4"));
+        history().undo();
+        QCOMPARE(sd->text("number"), QStringLiteral("SD: 3, 4"));
+    }
+
+    // ---- Numbering -----------------------------------------------------------------------------
+
+    void reading_order_reads_rows_top_to_bottom_then_left_to_right() {
+        // Two rows; within a row the heights differ by less than a box.
+        const RecordList annotations = {probe("c", "prelevement", "1", kPending, {300, 105}),
+                                        probe("a", "prelevement", "2", kPending, {100, 100}),
+                                        probe("d", "prelevement", "4", kPending, {50, 400}),
+                                        probe("b", "prelevement", "3", kPending, {200, 90}),
+                                        probe("s", "sv", "SV", kPending, {0, 0})};
+        QStringList ids;
+        for (const RecordPtr& point : sampling_points_in_order(annotations, NumberingOrder::Reading)) {
+            ids << point->id();
+        }
+        QCOMPARE(ids, (QStringList{"a", "b", "c", "d"})); // y 90, 100 and 105 are one row
+        ids.clear();
+        for (const auto& [point, number] : renumbering(annotations, 1, NumberingOrder::Reading)) {
+            ids << point->id() + QLatin1Char('=') + number;
+        }
+        QCOMPARE(ids, (QStringList{"a=1", "b=2", "c=3"})); // "d" already reads 4
+    }
+
+    void renumbering_is_one_undoable_command_and_labels_follow() {
+        const RecordPtr p7 = probe("p7", "prelevement", "7");
+        const RecordPtr grouped = probe("g", "prelevement", "7");
+        const RecordPtr p9 = probe("p9", "prelevement", "9");
+        const RecordPtr sv = linked("sv", "sv", "SV: 7, 9", {"p7", "p9"});
+        for (const RecordPtr& record : {p7, make_group({grouped}), p9, sv}) {
+            show_in_scene(*window, record);
+        }
+        dialogs->dialog_answers = {renumber_from(1, NumberingOrder::Creation)};
+        QVERIFY(handler().renumber_sampling_points());
+        QCOMPARE(p7->text("number"), QStringLiteral("1"));
+        QCOMPARE(grouped->text("number"), QStringLiteral("2"));
+        QCOMPARE(p9->text("number"), QStringLiteral("3"));
+        QCOMPARE(sv->text("number"), QStringLiteral("SV: 1, 3"));
+        history().undo();
+        QCOMPARE(p7->text("number"), QStringLiteral("7"));
+        QCOMPARE(grouped->text("number"), QStringLiteral("7"));
+        QCOMPARE(sv->text("number"), QStringLiteral("SV: 7, 9"));
+        QVERIFY(!history().can_undo());
+    }
+
+    void the_probe_panel_says_when_a_number_is_taken() {
+        const RecordPtr p1 = probe("p1", "prelevement", "1");
+        const RecordPtr p2 = probe("p2", "prelevement", "2");
+        const RecordPtr grouped = probe("g", "prelevement", "5");
+        show_in_scene(*window, p1);
+        QGraphicsItem* second = show_in_scene(*window, p2);
+        show_in_scene(*window, make_group({grouped}));
+        window->tab_bar->setCurrentIndex(1);
+        second->setSelected(true);
+        ProbePropertiesPanel* panel = window->properties_manager->probe_panel();
+        QVERIFY(panel->duplicate_label->isHidden());
+        panel->number_edit->setText(QStringLiteral("1"));
+        QVERIFY(!panel->duplicate_label->isHidden());
+        panel->number_edit->setText(QStringLiteral(" 5 "));
+        QVERIFY(!panel->duplicate_label->isHidden());
+        panel->number_edit->setText(QStringLiteral("2"));
+        QVERIFY(panel->duplicate_label->isHidden());
+    }
+
+    // ---- Results legend ------------------------------------------------------------------------
+
+    void the_results_legend_counts_and_follows_the_results() {
+        const RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
+        const RecordPtr p2 = probe("p2", "prelevement", "2");
+        const RecordPtr sv = linked("sv", "sv", "SV: 1", {"p1"});
+        for (const RecordPtr& record : {p1, p2, sv}) {
+            show_in_scene(*window, record);
+        }
+        QVERIFY(handler().insert_results_legend());
+        const RecordPtr legend = project().annotations.back();
+        QVERIFY(is_results_legend(*legend));
+        using Entries = QList<std::pair<QString, QString>>;
+        QCOMPARE(legend->text_pairs("entries"),
+                 (Entries{{"Positif (1)", kRed}, {"Négatif (0)", kGreen}, {"Non analysé (1)", kBlack}}));
+
+        dialogs->dialog_answers = {choose_results({{"p2", kNegative}})};
+        QVERIFY(handler().update_amiante_results());
+        const auto entries = [&] {
+            return as_annotation_item(item_of(legend))->model()->text_pairs("entries");
+        };
+        QCOMPARE(entries(),
+                 (Entries{{"Positif (1)", kRed}, {"Négatif (1)", kGreen}, {"Non analysé (0)", kBlack}}));
+        history().undo();
+        QCOMPARE(entries().at(1).first, QStringLiteral("Négatif (0)"));
+
+        // Stored as a plain legend plus one member; a plain legend is written as before.
+        QVERIFY(legend->to_json().value("results_legend", false));
+        QVERIFY(!make_legend({0, 0})->to_json().contains("results_legend"));
+        const RecordPtr read_back = read_project_annotation(legend->to_json());
+        QVERIFY(is_results_legend(*read_back));
+    }
+
+    // ---- Register -----------------------------------------------------------------------------
+
     void register_bytes_of_a_small_case() {
-        ProjectManager& project = *window->context->project_manager;
-        project.layers = Json::array(
+        project().layers = Json::array(
             {LayerService::default_layer(), Json{{"id", "l2"}, {"name", "Étage; nord"}, {"visible", true}}});
         RecordPtr zone = make_zone({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{"name", "=SOMME(A1)"}});
-        RecordPtr p1 = probe("p1", "prelevement", "1", "Positif");
+        RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
         RecordPtr p2 =
             make_probe({500, 500}, {520, 520}, {{"id", "p2"}, {"number", "-2"}, {"result", "Négatif"}});
         p2->set_layer_id(QStringLiteral("l2"));
-        RecordPtr sv = probe("sv", "sv", "SV: \"1\"");
-        sv->set_text_list("linked_probe_ids", {QStringLiteral("p1"), QStringLiteral("p2")});
-        for (const RecordPtr& record : {zone, sv, p2, p1}) {
-            project.annotations.push_back(record);
+        RecordPtr sv = linked("sv", "sv", "SV: \"1\"", {"p1", "p2"});
+        RecordPtr twin = probe("twin", "prelevement", "1");
+        RecordPtr zpso = box({"p1"}, "ZPSO: 1");
+        for (const RecordPtr& record : {zone, sv, p2, p1, make_group({twin}), zpso}) {
+            project().annotations.push_back(record);
         }
         const QByteArray expected =
             QByteArray("\xEF\xBB\xBF") +
-            QStringLiteral("Numéro;Type;Zone;Calque;Résultat;Liens\r\n"
-                           "1;Prélèvement;'=SOMME(A1);Calque 1;Positif;\r\n"
-                           "'-2;Prélèvement;;\"Étage; nord\";Négatif;\r\n"
-                           "\"SV: \"\"1\"\"\";Sondage Visuel;'=SOMME(A1);Calque 1;Non analysé;1, -2\r\n")
+            QStringLiteral("Numéro;Type;Zone;Calque;Résultat;Liens;Remarque\r\n"
+                           "1;Prélèvement;'=SOMME(A1);Calque 1;Positif;;Numéro en double\r\n"
+                           "1;Prélèvement;'=SOMME(A1);Calque 1;Non analysé;;Numéro en double\r\n"
+                           "'-2;Prélèvement;;\"Étage; nord\";Négatif;;\r\n"
+                           "\"SV: \"\"1\"\"\";Sondage Visuel;'=SOMME(A1);Calque 1;Positif;1, -2;\r\n"
+                           "ZPSO: 1;ZPSO;;Calque 1;Positif;1;\r\n")
                 .toUtf8();
-        QCOMPARE(ProbeRegister::build_csv(project), expected);
+        QCOMPARE(ProbeRegister::build_csv(project()), expected);
         QCOMPARE(ProbeRegister::csv_cell(QStringLiteral("\tx")), QStringLiteral("'\tx"));
         QCOMPARE(ProbeRegister::csv_cell(QStringLiteral("@a")), QStringLiteral("'@a"));
         QCOMPARE(ProbeRegister::csv_cell(QStringLiteral("+a")), QStringLiteral("'+a"));
@@ -167,13 +502,76 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         dialogs->file_answers = {dir.filePath(QStringLiteral("registre"))};
-        QVERIFY(project.export_probe_register());
+        QVERIFY(project().export_probe_register());
         QCOMPARE(read_file(dir.filePath(QStringLiteral("registre.csv"))), expected);
     }
 
     void register_without_probe_is_refused() {
-        QVERIFY(!window->context->project_manager->export_probe_register());
+        QVERIFY(!project().export_probe_register());
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Rien à exporter")});
+    }
+
+    // The whole chain from a stored project, without a window, as a surveyor's script would run it.
+    void command_line_save_and_register_agree_with_the_plan() {
+        const RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
+        const RecordPtr p2 = probe("p2", "prelevement", "2");
+        const RecordPtr p3 = probe("p3", "prelevement", "3", kNegative);
+        const RecordPtr p4 = probe("p4", "prelevement", "4", kPositive);
+        const RecordPtr sv1 = linked("sv1", "sv", "SV: 1", {"p1"}, kNegative);
+        const RecordPtr sd = linked("sd", "sd", "SD: 2, 3", {"p2", "p3"});
+        const RecordPtr sv4 = linked("sv4", "sv", "SV: 4", {"p4"});
+        const RecordPtr zpso = box({"sv1"}, "ZPSO: SV: 1");
+        for (const RecordPtr& record : {sv1, zpso}) {
+            record->set_text("color_hex", kGreen); // as the faulty rule left them
+        }
+        Json annotations = Json::array();
+        for (const RecordPtr& record : {p1, p2, p3, make_group({p4}), sv1, sd, sv4, zpso}) {
+            annotations.push_back(record->to_json());
+        }
+        const Json stored = {{"image_filename", "background_image.png"},
+                             {"layers", Json::array({LayerService::default_layer()})},
+                             {"annotations", annotations}};
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("resultats.rvproj"));
+        write_archive(archive, stored, "background_image.png", png_bytes(400, 300));
+
+        QProcess process;
+        const QString saved = dir.filePath(QStringLiteral("enregistre.rvproj"));
+        process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--save-as=") + saved, archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray text = archive_entry(saved, QStringLiteral("project.json"));
+        const Json written = Json::parse(text.constBegin(), text.constEnd());
+        QMap<QString, QString> colours;
+        std::function<void(const Json&)> collect = [&](const Json& records) {
+            for (const Json& record : records) {
+                if (record.contains("color_hex")) {
+                    colours[QString::fromStdString(record.value("id", ""))] =
+                        QString::fromStdString(record["color_hex"].get<std::string>());
+                }
+                if (record.contains("child_models")) {
+                    collect(record["child_models"]);
+                }
+            }
+        };
+        collect(written["annotations"]);
+        QCOMPARE(colours.value(sv1->id()), kRed);
+        QCOMPARE(colours.value(zpso->id()), kRed);
+        QCOMPARE(colours.value(sd->id()), kBlack);
+        QCOMPARE(colours.value(sv4->id()), kRed);
+
+        const QString register_path = dir.filePath(QStringLiteral("registre.csv"));
+        process.start(QStringLiteral(RELEVIO_BINARY),
+                      {QStringLiteral("--register=") + register_path, archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray csv = read_file(register_path);
+        QVERIFY(csv_row_of(csv, "4").contains(QStringLiteral(";Positif;")));
+        QVERIFY(csv_row_of(csv, "2").contains(QStringLiteral(";Non analysé;")));
+        QVERIFY(csv_row_of(csv, "SV: 1").contains(QStringLiteral(";Positif;")));
+        QVERIFY(csv_row_of(csv, "SD: 2, 3").contains(QStringLiteral(";Non analysé;")));
+        QVERIFY(csv_row_of(csv, "ZPSO: SV: 1").contains(QStringLiteral(";ZPSO;")));
+        QVERIFY(csv_row_of(csv, "ZPSO: SV: 1").contains(QStringLiteral(";Positif;")));
     }
 };
 

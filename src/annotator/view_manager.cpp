@@ -2,15 +2,15 @@
 
 #include "annotator/annotator_context.h"
 #include "annotator/items/annotation_item_factory.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/welcome_panel.h"
 #include "base/app_settings_manager.h"
 #include "base/logger.h"
-#include "base/theme.h"
 #include "base/notifier.h"
-#include "annotator/items/annotation_item_protocol.h"
-#include "annotator/items/linked_results_color.h"
+#include "base/theme.h"
 #include "core/interactive_graphics_view.h"
 #include "core/picture_reading.h"
+#include "project/asbestos_results.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -282,7 +282,7 @@ void ViewManager::rebuild_scene_from_models() {
     if (context_->background_image_item) {
         unite_scene_bounds(*context_->background_image_item, bounds);
     }
-    const LinkedProbeIndex probe_index(project);
+    const AsbestosResultsScope results_index(project.annotations);
     // Plan records have no item here: the plan reaches this scene only through the overlay.
     for (const RecordPtr& record : project.annotations) {
         if (std::unique_ptr<QGraphicsItem> item = create_annotation_item(record, &project)) {

@@ -8,6 +8,7 @@
 #include "annotator/items/annotation_item.h"
 #include "annotator/items/annotation_item_protocol.h"
 #include "annotator/items/text_item.h"
+#include "annotator/probe_results_service.h"
 #include "annotator/tools/edit_tool.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
@@ -42,7 +43,9 @@ AppContext::AppContext(MainWindow* main_window) : AnnotatorContext(main_window),
     tool_manager->hooks().crop = [this](const QRectF& rect) { transform_service->crop(rect); };
     HistoryHooks hooks;
     hooks.before_change = [this] { settle_before_change(); };
-    hooks.refresh = [main_window] {
+    hooks.refresh = [this, main_window] {
+        // Deleting a sample, undoing a result or renumbering changes what linked items derive.
+        ProbeResultsService::refresh_result_dependents(*scene, *project_manager);
         main_window->update_unified_undo_redo_actions();
         // A command may give an empty project its first record, or undo take the last one away.
         main_window->update_welcome_message();

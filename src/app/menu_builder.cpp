@@ -133,6 +133,14 @@ void MenuBuilder::build_edit_menu() {
          {w.copy_action, w.paste_action, w.paste_inplace_action, w.group_action, w.ungroup_action}) {
         action->setEnabled(false);
     }
+    w.ann_edit_menu->addSeparator();
+    AnnotatorActionHandler* handler = w.context->annotator_action_handler.get();
+    QAction* renumber = w.ann_edit_menu->addAction(QStringLiteral("Renuméroter les prélèvements..."));
+    renumber->setObjectName(QStringLiteral("renumber_sampling_points"));
+    QObject::connect(renumber, &QAction::triggered, &w, [handler] { handler->renumber_sampling_points(); });
+    QAction* legend = w.ann_edit_menu->addAction(QStringLiteral("Insérer la légende des résultats"));
+    legend->setObjectName(QStringLiteral("insert_results_legend"));
+    QObject::connect(legend, &QAction::triggered, &w, [handler] { handler->insert_results_legend(); });
 }
 
 void MenuBuilder::build_image_menu() {

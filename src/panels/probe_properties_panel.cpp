@@ -1,10 +1,14 @@
 #include "panels/probe_properties_panel.h"
 
+#include "annotator/annotator_context.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
 #include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
 #include "base/widgets/form_grid.h"
+#include "core/records/annotation_models.h"
+#include "project/asbestos_results.h"
+#include "project/project_manager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +72,12 @@ void ProbePropertiesPanel::build() {
     describe(number_edit, QStringLiteral("Numéro du sondage"),
              QStringLiteral("Identifiant du sondage affiché sur le plan."));
     add_form_row(identity_grid, QStringLiteral("Numéro :"), number_edit);
+    duplicate_label = new QLabel(QStringLiteral("⚠ Numéro déjà utilisé par un autre prélèvement"));
+    duplicate_label->setObjectName(QStringLiteral("duplicate_number_label"));
+    duplicate_label->setWordWrap(true);
+    duplicate_label->setStyleSheet(QStringLiteral("color: #d97706; font-weight: bold;"));
+    duplicate_label->setVisible(false);
+    identity_grid->addWidget(duplicate_label, identity_grid->rowCount(), 0, 1, identity_grid->columnCount());
     layout->addWidget(identity);
 
     QFrame* colour = make_section(this);
@@ -143,6 +153,7 @@ void ProbePropertiesPanel::build() {
 void ProbePropertiesPanel::connect_fields() {
     connect(number_edit, &QLineEdit::editingFinished, this,
             [this] { emit_property_change(QStringLiteral("number"), number_edit->text().toStdString()); });
+    connect(number_edit, &QLineEdit::textChanged, this, &ProbePropertiesPanel::show_duplicate_warning);
     connect(font_family_combo, &QComboBox::currentTextChanged, this, [this](const QString& family) {
         emit_property_change(QStringLiteral("font_family"), family.toStdString());
     });
@@ -178,6 +189,26 @@ void ProbePropertiesPanel::update_display(const Record& record) {
     }
     set_current_color(record_text(record, "color_hex", current_color_), false, false);
     number_edit->setEnabled(true);
+    const bool sampling_point =
+        record.has_field("probe_type") && record.text("probe_type") == QLatin1String("prelevement");
+    shown_sampling_point_id_ = sampling_point ? record.id() : QString();
+    show_duplicate_warning();
+}
+
+void ProbePropertiesPanel::show_duplicate_warning() {
+    bool duplicate = false;
+    const QString typed = number_edit->text().trimmed();
+    if (!shown_sampling_point_id_.isEmpty() && !typed.isEmpty() && services_.annotator_tab &&
+        services_.annotator_tab->context && services_.annotator_tab->context->project_manager) {
+        for_each_annotation(
+            services_.annotator_tab->context->project_manager->annotations, [&](const RecordPtr& other) {
+                duplicate =
+                    duplicate || (AnnotationModel::is(other) && other->id() != shown_sampling_point_id_ &&
+                                  other->text("probe_type") == QLatin1String("prelevement") &&
+                                  other->text("number").trimmed() == typed);
+            });
+    }
+    duplicate_label->setVisible(duplicate);
 }
 
 void ProbePropertiesPanel::update_display_for_tool(const Json& style) {
@@ -193,6 +224,8 @@ void ProbePropertiesPanel::update_display_for_tool(const Json& style) {
         shownum_check->setChecked(json_bool(style, "show_number", true));
         number_edit->clear();
     }
+    shown_sampling_point_id_.clear();
+    duplicate_label->setVisible(false);
     const QString fallback = current_color_.isEmpty() ? QLatin1String(DEFAULT_PROBE_COLOR) : current_color_;
     set_current_color(json_text(style, "color_hex", fallback), true, false);
     number_edit->setEnabled(false);

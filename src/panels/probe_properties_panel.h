@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -45,6 +46,8 @@ public:
     void choose_color();
 
     QLineEdit* number_edit = nullptr;
+    // Shown while the number typed is the number of another sampling point.
+    QLabel* duplicate_label = nullptr;
     QPushButton* color_preview = nullptr;
     QPushButton* color_button = nullptr;
     QComboBox* font_family_combo = nullptr;
@@ -59,6 +62,10 @@ private:
     void build();
     void connect_fields();
     Json shown_values() const;
+    void show_duplicate_warning();
+
+    // The sampling point shown, whose own number does not count as a duplicate; empty otherwise.
+    QString shown_sampling_point_id_;
 
     PanelServices services_;
     QString current_color_;

@@ -1,9 +1,11 @@
 #include "project/layer_service.h"
 
 #include "core/records/annotation_models.h"
+#include "project/asbestos_results.h"
 #include "project/project_manager.h"
 #include "project/project_utils.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
@@ -84,7 +86,8 @@ QString LayerService::report_type_name(const QString& probe_type) {
 }
 
 QString LayerService::find_zone_for_probe(const Record& probe) const {
-    const QPointF anchor = probe.point("start_pos");
+    // A box keeps its anchor in "position" even when a legacy record left "start_pos" unset.
+    const QPointF anchor = probe.point(ZPSOModel::is(probe) ? "position" : "start_pos");
     QString best_name;
     double best_area = 0;
     bool found = false;
@@ -110,9 +113,8 @@ QString LayerService::find_zone_for_probe(const Record& probe) const {
     return found ? best_name : QStringLiteral("N/A");
 }
 
-std::pair<std::vector<ReportRow>, ReportStatistics> LayerService::get_probes_for_report() const {
+std::vector<ReportRow> LayerService::collect_rows(bool with_zpso, ReportStatistics* statistics) const {
     std::vector<ReportRow> rows;
-    ReportStatistics statistics;
     auto count = [](std::vector<std::pair<QString, int>>& counts, const QString& key) {
         auto found = std::find_if(counts.begin(), counts.end(), [&key](const auto& entry) { return entry.first == key; });
         if (found == counts.end()) {
@@ -121,16 +123,40 @@ std::pair<std::vector<ReportRow>, ReportStatistics> LayerService::get_probes_for
             ++found->second;
         }
     };
-    for (const RecordPtr& record : project_.annotations) {
-        if (!AnnotationModel::is(record)) {
-            continue;
+    QHash<QString, int> sampling_numbers;
+    const AsbestosResults results(project_.annotations);
+    for_each_annotation(project_.annotations, [&](const RecordPtr& record) {
+        const bool probe = AnnotationModel::is(record);
+        if (!probe && !(with_zpso && ZPSOModel::is(record))) {
+            return;
         }
-        ++statistics.total;
-        const QString type_name = report_type_name(record->text("probe_type"));
-        count(statistics.types, type_name);
-        count(statistics.results, record->text("result"));
-        rows.push_back({record->id(), record->text("number"), type_name, record->text("result"),
-                        record->text("number"), record->text("comment"), find_zone_for_probe(*record)});
+        const QString type_name =
+            probe ? report_type_name(record->text("probe_type")) : QStringLiteral("ZPSO");
+        const QString number = record->text(probe ? "number" : "text");
+        const QString result = results.effective_result(*record);
+        if (probe && statistics) {
+            ++statistics->total;
+            count(statistics->types, type_name);
+            count(statistics->results, result);
+        }
+        if (probe && record->text("probe_type") == QLatin1String("prelevement")) {
+            ++sampling_numbers[number.trimmed()];
+        }
+        ReportRow row{record->id(),
+                      number,
+                      type_name,
+                      result,
+                      number,
+                      probe ? record->text("comment") : QString(),
+                      find_zone_for_probe(*record)};
+        row.derived = !carries_own_result(*record);
+        row.links = results.linked_numbers(*record).join(QStringLiteral(", "));
+        row.layer_id = record->layer_id();
+        rows.push_back(std::move(row));
+    });
+    for (ReportRow& row : rows) {
+        row.duplicate_number = row.type_str == report_type_name(QStringLiteral("prelevement")) &&
+                               sampling_numbers.value(row.number.trimmed()) > 1;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ReportRow& a, const ReportRow& b) {
         if (a.type_str != b.type_str) {
@@ -138,7 +164,17 @@ std::pair<std::vector<ReportRow>, ReportStatistics> LayerService::get_probes_for
         }
         return natural_sort_key(a.id_text) < natural_sort_key(b.id_text);
     });
-    return {rows, statistics};
+    return rows;
+}
+
+std::pair<std::vector<ReportRow>, ReportStatistics> LayerService::get_probes_for_report() const {
+    ReportStatistics statistics;
+    std::vector<ReportRow> rows = collect_rows(false, &statistics);
+    return {std::move(rows), statistics};
+}
+
+std::vector<ReportRow> LayerService::get_register_rows() const {
+    return collect_rows(true, nullptr);
 }
 
 } // namespace relevio

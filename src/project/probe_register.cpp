@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "base/user_dialogs.h"
 #include "core/records/annotation_models.h"
+#include "project/asbestos_results.h"
 #include "project/project_manager.h"
 
 #include <QFileInfo>
@@ -21,29 +22,6 @@ QString layer_name(const ProjectManager& project, const QString& layer_id) {
         }
     }
     return {};
-}
-
-RecordPtr probe_by_id(const ProjectManager& project, const QString& id) {
-    for (const RecordPtr& record : project.annotations) {
-        if (AnnotationModel::is(record) && record->id() == id) {
-            return record;
-        }
-    }
-    return nullptr;
-}
-
-QString linked_numbers(const ProjectManager& project, const Record& probe) {
-    const QString type = probe.text("probe_type");
-    if (type != QLatin1String("sv") && type != QLatin1String("sd")) {
-        return {};
-    }
-    QStringList numbers;
-    for (const QString& id : probe.text_list("linked_probe_ids")) {
-        if (const RecordPtr linked = probe_by_id(project, id)) {
-            numbers << linked->text("number");
-        }
-    }
-    return numbers.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -72,23 +50,21 @@ QByteArray ProbeRegister::build_csv(const ProjectManager& project) {
         text += quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     };
     add_row({QStringLiteral("Numéro"), QStringLiteral("Type"), QStringLiteral("Zone"),
-             QStringLiteral("Calque"), QStringLiteral("Résultat"), QStringLiteral("Liens")});
-    for (const ReportRow& row : project.get_probes_for_report().first) {
-        const RecordPtr probe = probe_by_id(project, row.id);
-        if (!probe) {
-            continue;
-        }
+             QStringLiteral("Calque"), QStringLiteral("Résultat"), QStringLiteral("Liens"),
+             QStringLiteral("Remarque")});
+    for (const ReportRow& row : project.get_register_rows()) {
         const QString zone = row.zone == QLatin1String("N/A") ? QString() : row.zone;
-        add_row({row.number, row.type_str, zone, layer_name(project, probe->layer_id()), row.result,
-                 linked_numbers(project, *probe)});
+        add_row({row.number, row.type_str, zone, layer_name(project, row.layer_id), row.result, row.links,
+                 row.duplicate_number ? QStringLiteral("Numéro en double") : QString()});
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 bool ProbeRegister::export_register(const ProjectManager& project, QWidget* parent,
                                     const StatusMessage& status) {
-    const bool has_probe = std::any_of(project.annotations.begin(), project.annotations.end(),
-                                       [](const RecordPtr& record) { return AnnotationModel::is(record); });
+    bool has_probe = false;
+    for_each_annotation(project.annotations,
+                        [&has_probe](const RecordPtr& record) { has_probe |= AnnotationModel::is(record); });
     if (!has_probe) {
         user_dialogs().show_message(UserDialogs::MessageKind::Warning, parent,
                                     QStringLiteral("Rien à exporter"),

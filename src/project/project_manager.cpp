@@ -869,6 +869,10 @@ std::pair<std::vector<ReportRow>, ReportStatistics> ProjectManager::get_probes_f
     return layer_operations().get_probes_for_report();
 }
 
+std::vector<ReportRow> ProjectManager::get_register_rows() const {
+    return layer_operations().get_register_rows();
+}
+
 QString ProjectManager::_find_zone_for_probe(const Record& probe) const {
     return layer_operations().find_zone_for_probe(probe);
 }

@@ -102,6 +102,7 @@ public:
     std::optional<Json> find_layer_by_id(const QString& id) const;
     void remove_layer_and_contents(const QString& id);
     std::pair<std::vector<ReportRow>, ReportStatistics> get_probes_for_report() const;
+    std::vector<ReportRow> get_register_rows() const;
     QString _find_zone_for_probe(const Record& probe) const;
 
     // The data folder: "Relevio_V2" under APPDATA, or under the home folder without it.

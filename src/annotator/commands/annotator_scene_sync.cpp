@@ -7,6 +7,7 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <algorithm>
 
 namespace relevio {
@@ -66,6 +67,29 @@ void hide_record(AnnotatorContext& context, const RecordPtr& record) {
     if (QGraphicsItem* item = find_top_level_item(*context.scene, record->id())) {
         context.scene->removeItem(item);
         delete item;
+    }
+}
+
+void show_label_changes(AnnotatorContext& context, const std::vector<LabelChange>& changes, bool undone) {
+    if (changes.empty() || !context.scene) {
+        return;
+    }
+    QHash<QString, AnnotationItemProtocol*> shown;
+    for (QGraphicsItem* item : context.scene->items(Qt::AscendingOrder)) {
+        AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model() && !shown.contains(annotation->model()->id())) {
+            shown.insert(annotation->model()->id(), annotation);
+        }
+    }
+    for (const LabelChange& change : changes) {
+        AnnotationItemProtocol* annotation = shown.value(change.record->id());
+        if (!annotation) {
+            continue;
+        }
+        if (annotation->model() != change.record) {
+            annotation->model()->set_text(change.field, undone ? change.before : change.after);
+        }
+        annotation->update();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/record.h"
+#include "project/linked_labels.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,10 @@ QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record,
 // Takes the top-level item showing the record out of the scene and destroys it; the record keeps
 // everything needed to build it again.
 void hide_record(AnnotatorContext& context, const RecordPtr& record);
+
+// Shows the labels of these changes (the `after` texts, or the `before` ones once `undone`) on the
+// items drawing those records, which may hold copies of them, and refreshes the items.
+void show_label_changes(AnnotatorContext& context, const std::vector<LabelChange>& changes, bool undone);
 
 // Removes that very record, or else the first one with its id; false when neither is there.
 bool remove_record(RecordList& records, const RecordPtr& record);

@@ -28,6 +28,7 @@ DeleteItemsCommand::DeleteItemsCommand(AnnotatorContext& context, const std::vec
 
 void DeleteItemsCommand::execute() {
     ProjectManager& project = *context_.project_manager;
+    const LinkedLabels labels(project.annotations);
     // The records are taken by id from the project as it is now, and those very objects are the
     // ones an undo puts back.
     for (RecordPtr& record : annotation_records_) {
@@ -44,11 +45,16 @@ void DeleteItemsCommand::execute() {
         remove_record(project.plan_objects, record);
         hide_record(context_, record);
     }
+    label_changes_ = labels.follow(project.annotations);
+    show_label_changes(context_, label_changes_, false);
     context_.scene->clearSelection();
 }
 
 void DeleteItemsCommand::undo() {
     ProjectManager& project = *context_.project_manager;
+    LinkedLabels::revert(label_changes_);
+    show_label_changes(context_, label_changes_, true);
+    label_changes_.clear();
     for (const RecordPtr& record : annotation_records_) {
         project.add_annotation(record);
         show_record(context_, record);

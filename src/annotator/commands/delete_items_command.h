@@ -2,6 +2,7 @@
 
 #include "core/command.h"
 #include "core/records/record.h"
+#include "project/linked_labels.h"
 
 #include <vector>
 
@@ -28,6 +29,8 @@ private:
     AnnotatorContext& context_;
     RecordList annotation_records_;
     RecordList plan_records_;
+    // Labels of linked probes and boxes that no longer name the deleted samples.
+    std::vector<LabelChange> label_changes_;
 };
 
 } // namespace relevio

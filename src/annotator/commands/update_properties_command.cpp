@@ -1,6 +1,7 @@
 #include "annotator/commands/update_properties_command.h"
 
 #include "annotator/annotator_context.h"
+#include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
 #include "project/project_manager.h"
@@ -20,6 +21,9 @@ UpdatePropertiesCommand::UpdatePropertiesCommand(AnnotatorContext& context,
         if (!annotation || !annotation->model()) {
             continue;
         }
+        const Json& props = new_props_list[i];
+        touches_links_ = touches_links_ || (props.is_object() &&
+                                            (props.contains("number") || props.contains("linked_probe_ids")));
         records_.push_back(annotation->model());
         new_props_list_.push_back(std::move(new_props_list[i]));
     }
@@ -73,10 +77,21 @@ void UpdatePropertiesCommand::execute() {
         }
         old_props_list_.push_back(std::move(old_values));
     }
+    if (!touches_links_) {
+        apply(new_props_list_);
+        return;
+    }
+    const RecordList& annotations = context_.project_manager->annotations;
+    const LinkedLabels labels(annotations);
     apply(new_props_list_);
+    label_changes_ = labels.follow(annotations);
+    show_label_changes(context_, label_changes_, false);
 }
 
 void UpdatePropertiesCommand::undo() {
+    LinkedLabels::revert(label_changes_);
+    show_label_changes(context_, label_changes_, true);
+    label_changes_.clear();
     apply(old_props_list_);
 }
 

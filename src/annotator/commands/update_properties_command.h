@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "core/command.h"
 #include "core/records/record.h"
+#include "project/linked_labels.h"
 
 #include <QHash>
 #include <QString>
@@ -39,6 +40,9 @@ private:
     RecordList records_;
     std::vector<Json> new_props_list_;
     std::vector<Json> old_props_list_;
+    // Labels of linked probes and boxes that followed a change of numbers or links.
+    bool touches_links_ = false;
+    std::vector<LabelChange> label_changes_;
 };
 
 } // namespace relevio

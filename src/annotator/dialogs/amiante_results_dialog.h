@@ -7,26 +7,41 @@
 #include <utility>
 #include <vector>
 
-class QCheckBox;
+class QRadioButton;
 
 namespace relevio {
 
-// "Saisir les Résultats Amiante": one box per report row, ticked for the positive samples.
-// Each box belongs to its probe's record id, so two probes with the same number stay apart.
+// "Saisir les Résultats Amiante": one row per report row. A sample that carries its own result
+// (a sampling point, an SV or SD without links) gets the three-way choice "Non analysé" /
+// "Positif" / "Négatif", starting at its stored result; a linked SV or SD shows the verdict its
+// links give, read-only. Rows belong to record ids, so two probes with the same number stay apart.
 class AmianteResultsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AmianteResultsDialog(const std::vector<ReportRow>& probes, QWidget* parent = nullptr);
+    explicit AmianteResultsDialog(const std::vector<ReportRow>& rows, QWidget* parent = nullptr);
 
-    // (record id, "Positif" or "Négatif") per box, in the boxes' order.
-    std::vector<std::pair<QString, QString>> get_results() const;
-    // The box of the probe with that record id; null when there is none.
-    QCheckBox* box_for(const QString& record_id) const;
-    const std::vector<QCheckBox*>& boxes() const { return boxes_; }
+    // (record id, chosen result) for every row the user changed, in the rows' order.
+    std::vector<std::pair<QString, QString>> get_changes() const;
+    // The result chosen for that record; empty for a read-only or unknown row.
+    QString chosen_result(const QString& record_id) const;
+    // Chooses a result for that record's row; false when the row is read-only or unknown.
+    bool choose(const QString& record_id, const QString& result);
+    // The button of that record's row and result; null for a read-only or unknown row.
+    QRadioButton* button_for(const QString& record_id, const QString& result) const;
+    // Every pending row becomes "Négatif": what a surveyor does once the lab's report is in.
+    void set_pending_to_negative();
+
+    int editable_row_count() const { return static_cast<int>(choices_.size()); }
 
 private:
-    std::vector<QCheckBox*> boxes_;
-    std::vector<QString> ids_;
+    struct Choice {
+        QString id;
+        QString initial;
+        std::vector<std::pair<QString, QRadioButton*>> buttons;
+    };
+    const Choice* choice_for(const QString& record_id) const;
+
+    std::vector<Choice> choices_;
 };
 
 } // namespace relevio

@@ -3,7 +3,8 @@
 #include <QGraphicsSceneMouseEvent>
 
 #include "annotator/items/annotation_item_style.h"
-#include "annotator/items/linked_results_color.h"
+#include "project/asbestos_results.h"
+#include "project/project_manager.h"
 
 #include <QPainter>
 
@@ -17,15 +18,13 @@ AnnotationItem::AnnotationItem(RecordPtr record, ProjectManager* project_manager
 }
 
 void AnnotationItem::apply_color_rule() {
-    const QString type = model_->text("probe_type");
-    if (type != QStringLiteral("sv") && type != QStringLiteral("sd")) {
+    // Sampling points and unlinked probes keep the colour their result was entered with.
+    if (!is_linked_probe(*model_) || !project_manager_) {
         return;
     }
-    const QStringList links = model_->text_list("linked_probe_ids");
-    if (links.isEmpty() || !project_manager_) {
-        return;
-    }
-    model_->set_text("color_hex", linked_results_color(*project_manager_, links));
+    AsbestosResults::for_list(project_manager_->annotations, [this](const AsbestosResults& results) {
+        model_->set_text("color_hex", result_color(results.effective_result(*model_)));
+    });
 }
 
 void AnnotationItem::update() {

@@ -29,7 +29,7 @@ std::unique_ptr<QGraphicsItem> create_annotation_item(const RecordPtr& record,
     case RecordKind::LogoModel:
         return std::make_unique<LogoItem>(record);
     case RecordKind::LegendModel:
-        return std::make_unique<LegendItem>(record);
+        return std::make_unique<LegendItem>(record, project_manager);
     case RecordKind::HighlightModel:
         return std::make_unique<HighlightItem>(record);
     case RecordKind::ZoneModel:

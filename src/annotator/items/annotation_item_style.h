@@ -11,9 +11,6 @@ namespace relevio {
 namespace item_style {
 
 inline constexpr const char* SELECTION_COLOR = "#0078D4";
-inline constexpr const char* POSITIVE_COLOR = "#FF0000";
-inline constexpr const char* NEGATIVE_COLOR = "#22c55e";
-inline constexpr const char* NEUTRAL_COLOR = "#000000";
 
 inline QColor selection_color() {
     return QColor(QString::fromLatin1(SELECTION_COLOR));

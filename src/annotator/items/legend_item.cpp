@@ -1,6 +1,8 @@
 #include "annotator/items/legend_item.h"
 
 #include "annotator/items/annotation_item_style.h"
+#include "project/asbestos_results.h"
+#include "project/project_manager.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,8 +10,8 @@
 
 namespace relevio {
 
-LegendItem::LegendItem(RecordPtr record, QGraphicsItem* parent)
-    : BaseAnnotationItem(std::move(record), parent) {
+LegendItem::LegendItem(RecordPtr record, ProjectManager* project_manager, QGraphicsItem* parent)
+    : BaseAnnotationItem(std::move(record), parent), project_manager_(project_manager) {
     setFlag(ItemSendsGeometryChanges, true);
     update();
 }
@@ -27,8 +29,18 @@ QFont LegendItem::entry_font() const {
     return font;
 }
 
+void LegendItem::apply_results_counts() {
+    if (!project_manager_ || !is_results_legend(*model_)) {
+        return;
+    }
+    AsbestosResults::for_list(project_manager_->annotations, [this](const AsbestosResults& results) {
+        model_->set_text_pairs("entries", results_legend_entries(results));
+    });
+}
+
 void LegendItem::update() {
     prepareGeometryChange();
+    apply_results_counts();
     bounds_ = layout_rect();
     setPos(model_->point("position"));
     QGraphicsItem::update();

@@ -6,6 +6,8 @@
 
 namespace relevio {
 
+class ProjectManager;
+
 // A legend block: the title, then one line per entry in the entry's colour, its top-left at the
 // record's position. Never rotated, and offers no handle: the edit tool only moves it.
 class LegendItem : public BaseAnnotationItem {
@@ -17,7 +19,9 @@ public:
     static constexpr qreal TITLE_GAP = 5;
     static constexpr qreal FRAME_MARGIN = 5;
 
-    explicit LegendItem(RecordPtr record, QGraphicsItem* parent = nullptr);
+    // The project manager (optional) lets a results legend count the project's results.
+    explicit LegendItem(RecordPtr record, ProjectManager* project_manager = nullptr,
+                        QGraphicsItem* parent = nullptr);
 
     void update() override;
     bool offers_handles() const override { return false; }
@@ -30,7 +34,9 @@ public:
 
 private:
     QRectF layout_rect() const;
+    void apply_results_counts();
 
+    ProjectManager* project_manager_;
     QRectF bounds_;
 };
 

@@ -1,7 +1,8 @@
 #include "annotator/items/zpso_item.h"
 
 #include "annotator/items/annotation_item_style.h"
-#include "annotator/items/linked_results_color.h"
+#include "project/asbestos_results.h"
+#include "project/project_manager.h"
 
 #include <QPainter>
 
@@ -30,8 +31,9 @@ void ZPSOItem::apply_color_rule() {
     if (!project_manager_) {
         return;
     }
-    model_->set_text("color_hex",
-                     linked_results_color(*project_manager_, model_->text_list("linked_probe_ids")));
+    AsbestosResults::for_list(project_manager_->annotations, [this](const AsbestosResults& results) {
+        model_->set_text("color_hex", result_color(results.effective_result(*model_)));
+    });
 }
 
 void ZPSOItem::apply_position_rule() {

@@ -4,6 +4,7 @@
 #include "annotator/commands/add_items_command.h"
 #include "core/base_tool.h"
 #include "core/records/annotation_models.h"
+#include "project/asbestos_results.h"
 #include "project/project_manager.h"
 
 namespace relevio {
@@ -16,14 +17,14 @@ void add_new_record(const BaseTool& tool, const RecordPtr& record, const Annotat
     tool.execute_command(std::make_unique<AddItemsCommand>(*context, RecordList{record}, styles));
 }
 
-RecordList top_level_probes(const BaseTool& tool) {
+RecordList project_probes(const BaseTool& tool) {
     RecordList probes;
     if (const ProjectManager* project = tool.project_manager()) {
-        for (const RecordPtr& record : project->annotations) {
+        for_each_annotation(project->annotations, [&probes](const RecordPtr& record) {
             if (AnnotationModel::is(record)) {
                 probes.push_back(record);
             }
-        }
+        });
     }
     return probes;
 }

@@ -17,9 +17,9 @@ class BaseTool;
 // probe style of `styles`.
 void add_new_record(const BaseTool& tool, const RecordPtr& record, const AnnotatorStyles* styles);
 
-// The probe records among the project's top-level annotations, in project order (probes inside
-// groups are not offered).
-RecordList top_level_probes(const BaseTool& tool);
+// The project's probe records, group children included (a grouped sampling point can be linked
+// like any other), in project order.
+RecordList project_probes(const BaseTool& tool);
 
 // Scene points from the tool's events as a record's [x, y].
 Json point_json(QPointF point);

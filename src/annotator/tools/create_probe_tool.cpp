@@ -1,5 +1,7 @@
 #include "annotator/tools/create_probe_tool.h"
 
+#include "project/asbestos_results.h"
+
 #include "core/records/annotation_models.h"
 #include "annotator/tools/annotator_tool_support.h"
 #include "annotator/dialogs/svsd_relation_dialog.h"
@@ -95,7 +97,7 @@ void CreateProbeTool::create_sampling_point(QPointF end) {
 }
 
 void CreateProbeTool::create_linked_probe(QPointF position) {
-    const RecordList probes = top_level_probes(*this);
+    const RecordList probes = project_probes(*this);
     const bool has_sampling_point = std::any_of(probes.begin(), probes.end(), [](const RecordPtr& probe) {
         return probe->text("probe_type") == QLatin1String("prelevement");
     });
@@ -119,10 +121,7 @@ void CreateProbeTool::create_linked_probe(QPointF position) {
         numbers << probe->text("number");
         ids << probe->id();
     }
-    std::stable_sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) {
-        return natural_sort_key(a) < natural_sort_key(b);
-    });
-    const QString number = probe_type_.toUpper() + QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
+    const QString number = linked_label(probe_type_.toUpper(), numbers);
     Json linked_ids = Json::array();
     for (const QString& id : ids) {
         linked_ids.push_back(id.toStdString());

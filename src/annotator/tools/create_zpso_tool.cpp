@@ -1,5 +1,7 @@
 #include "annotator/tools/create_zpso_tool.h"
 
+#include "project/asbestos_results.h"
+
 #include "core/records/annotation_models.h"
 #include "annotator/tools/annotator_tool_support.h"
 #include "annotator/tools/tool_manager.h"
@@ -22,7 +24,7 @@ void CreateZPSOTool::activate() {
 }
 
 void CreateZPSOTool::create_zpso() {
-    const RecordList probes = top_level_probes(*this);
+    const RecordList probes = project_probes(*this);
     if (probes.empty()) {
         user_dialogs().show_message(UserDialogs::MessageKind::Information, dialog_parent(),
                                     QStringLiteral("Action Impossible"),
@@ -48,22 +50,19 @@ void CreateZPSOTool::create_zpso() {
         linked_ids.push_back(probe->id().toStdString());
         sum += probe->point("start_pos");
     }
-    std::stable_sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) {
-        return natural_sort_key(a) < natural_sort_key(b);
-    });
     const QPointF mean = sum / static_cast<double>(chosen.size());
     const QPointF box(mean.x() + BOX_OFFSET, mean.y() + BOX_OFFSET);
     const QPointF line_end(mean.x() + LINE_END_OFFSET_X, mean.y() + BOX_OFFSET);
     const QString layer =
         manager_.hooks().active_layer_id ? manager_.hooks().active_layer_id() : QStringLiteral("default");
-    const RecordPtr record = ZPSOModel::create(
-        {{"id", Record::new_id().toStdString()},
-         {"layer_id", layer.toStdString()},
-         {"position", point_json(box)},
-         {"text", (QStringLiteral("ZPSO: ") + numbers.join(QStringLiteral(", "))).toStdString()},
-         {"linked_probe_ids", linked_ids},
-         {"start_pos", point_json(box)},
-         {"end_pos", point_json(line_end)}});
+    const RecordPtr record =
+        ZPSOModel::create({{"id", Record::new_id().toStdString()},
+                           {"layer_id", layer.toStdString()},
+                           {"position", point_json(box)},
+                           {"text", linked_label(QStringLiteral("ZPSO"), numbers).toStdString()},
+                           {"linked_probe_ids", linked_ids},
+                           {"start_pos", point_json(box)},
+                           {"end_pos", point_json(line_end)}});
     add_new_record(*this, record, &manager_.styles());
 }
 

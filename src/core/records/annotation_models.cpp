@@ -144,6 +144,9 @@ RecordSchema legend_schema() {
                 required_field("position", FieldType::Point),
                 real_field("scale", 1.0),
                 required_field("entries", FieldType::TextPairList),
+                // A legend of the results keeps its counts current; older readers see a plain
+                // legend with the entries last written.
+                optional_field("results_legend", FieldType::Boolean, Json(false)),
             },
             nullptr,
             nullptr};

@@ -219,6 +219,7 @@ RecordPtr Record::create(const RecordSchema& schema, const Json& values) {
                 record->values_[i] = new_id().toStdString();
                 break;
             case FieldPresence::Default:
+            case FieldPresence::Optional:
                 record->values_[i] = entry.default_value;
                 break;
             }
@@ -248,7 +249,11 @@ RecordPtr Record::deep_copy() const {
 Json Record::to_json() const {
     Json object = Json::object();
     for (std::size_t i = 0; i < values_.size(); ++i) {
-        object[schema_->fields[i].name] =
+        const FieldSpec& entry = schema_->fields[i];
+        if (entry.presence == FieldPresence::Optional && values_[i] == entry.default_value) {
+            continue;
+        }
+        object[entry.name] =
             static_cast<int>(i) == children_index_ ? get(schema_->fields[i].name) : values_[i];
     }
     return object;

@@ -52,6 +52,8 @@ public:
     // The value of a field; children are returned serialised. Throws std::out_of_range for a
     // field the kind does not have.
     Json get(std::string_view name) const;
+    // The stored value itself, without a copy; not for the children's field.
+    const Json& value(std::string_view name) const;
     // Children are read (and validated) like stored children.
     void set(std::string_view name, Json value);
 
@@ -97,7 +99,6 @@ private:
     explicit Record(const RecordSchema& schema);
 
     int checked_index(std::string_view name) const;
-    const Json& value(std::string_view name) const;
 
     const RecordSchema* schema_;
     std::vector<Json> values_; // in schema order; the children's slot stays null

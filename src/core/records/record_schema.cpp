@@ -37,4 +37,8 @@ FieldSpec fresh_identifier_field(std::string name) {
     return FieldSpec{std::move(name), FieldType::Text, FieldPresence::FreshIdentifier, Json(), {}};
 }
 
+FieldSpec optional_field(std::string name, FieldType type, Json default_value) {
+    return FieldSpec{std::move(name), type, FieldPresence::Optional, std::move(default_value), {}};
+}
+
 } // namespace relevio

@@ -32,6 +32,8 @@ enum class FieldPresence {
     Required,        // no default: a stored object must carry it
     Default,         // takes `default_value` when missing
     FreshIdentifier, // takes a new random identifier when missing
+    Optional,        // takes `default_value` when missing, and is written only when it differs from it,
+                     // so that files without the member stay exactly as they were
 };
 
 struct FieldSpec {
@@ -65,5 +67,6 @@ FieldSpec text_field(std::string name, std::string default_value);
 FieldSpec choice_field(std::string name, std::string default_value, std::vector<std::string> allowed);
 FieldSpec point_field(std::string name, double x, double y);
 FieldSpec fresh_identifier_field(std::string name);
+FieldSpec optional_field(std::string name, FieldType type, Json default_value);
 
 } // namespace relevio
