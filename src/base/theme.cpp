@@ -314,6 +314,20 @@ QCheckBox::indicator:checked {
     background-color: {accent};
     border: 1px solid {accent_hover};
 }
+QRadioButton::indicator {
+    width: 14px;
+    height: 14px;
+    border: 1px solid {text_dim};
+    border-radius: 8px;
+    background-color: {bg_main};
+}
+QRadioButton::indicator:hover {
+    border: 1px solid {accent_light};
+}
+QRadioButton::indicator:checked {
+    background-color: {accent};
+    border: 1px solid {accent_hover};
+}
 QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QFontComboBox {
     background-color: {bg_main};
     color: {text_main};
