@@ -22,6 +22,8 @@
 using namespace relevio;
 using relevio::tests::PlanViewDriver;
 
+Q_DECLARE_METATYPE(relevio::RecordPtr)
+
 namespace {
 
 Json point(QPointF p) {
@@ -389,6 +391,47 @@ private Q_SLOTS:
         }
         QCOMPARE(changes.count, 5); // one per change: the repeated shapes set nothing
         ui.viewport()->removeEventFilter(&changes);
+    }
+
+    // ---- The scene's index follows every move ------------------------------------------------
+
+    void a_moved_item_is_filed_where_it_lies_and_leaves_nothing_behind_data() {
+        QTest::addColumn<RecordPtr>("moved");
+        QTest::addColumn<QPointF>("grab"); // a point of the body, away from every handle
+        QTest::newRow("wall") << wall("m", {100, 100}, {300, 100}) << QPointF(160, 100);
+        QTest::newRow("stairs") << stairs("m", {100, 100}, {300, 100}) << QPointF(160, 100);
+        QTest::newRow("dimension line")
+            << DimensionLineModel::create({{"id", "m"}, {"p1", point({100, 100})}, {"p2", point({300, 100})}})
+            << QPointF(160, 100);
+        QTest::newRow("furniture") << furniture("m", {200, 100}) << QPointF(200, 100);
+    }
+    void a_moved_item_is_filed_where_it_lies_and_leaves_nothing_behind() {
+        QFETCH(RecordPtr, moved);
+        QFETCH(QPointF, grab);
+        load({moved});
+        const QPointF shift(170, 170);
+        // A query files every item in the index, as painting does.
+        QVERIFY(scene().items(QRectF(grab - QPointF(5, 5), QSizeF(10, 10))).contains(item("m")));
+        ui.click(grab);
+        drag_in_steps(grab, grab + shift, 8);
+        // Filed under the rectangle it now has: found there, and no longer where it was.
+        const QRectF at_new_place(grab + shift - QPointF(5, 5), QSizeF(10, 10));
+        const QRectF at_old_place(grab - QPointF(5, 5), QSizeF(10, 10));
+        QVERIFY(scene().items(at_new_place).contains(item("m")));
+        QVERIFY(!scene().items(at_old_place).contains(item("m")));
+        // Undo and redo move it back and forth, and the index follows both ways.
+        tab().history_service->undo();
+        QVERIFY(scene().items(at_old_place).contains(item("m")));
+        QVERIFY(!scene().items(at_new_place).contains(item("m")));
+        tab().history_service->redo();
+        QVERIFY(scene().items(at_new_place).contains(item("m")));
+        // Deleting it then painting must not reach the deleted item through a stale cell.
+        ui.key(Qt::Key_Delete);
+        QVERIFY(plan().empty());
+        tab().plan_view->viewport()->repaint();
+        for (QGraphicsItem* left : scene().items(at_old_place.united(at_new_place))) {
+            QVERIFY(!as_plan_item(left));
+        }
     }
 
     // ---- Keyboard commands and tool changes in the middle of a drag ----------------------------

@@ -25,7 +25,7 @@ void BaseOpeningItem::draw_selection_if_needed(QPainter* painter) const {
     }
 }
 
-QRectF BaseOpeningItem::boundingRect() const {
+QRectF BaseOpeningItem::compute_bounding_rect() const {
     const QRectF around_outline =
         shape_.controlPointRect().adjusted(-SIDE_MARGIN, -TOP_MARGIN, SIDE_MARGIN, SIDE_MARGIN);
     return around_outline.united(painted_extent().adjusted(-2, -2, 2, 2));
@@ -38,14 +38,14 @@ void BaseOpeningItem::update() {
 }
 
 void BaseOpeningItem::_refresh_transform() {
-    prepareGeometryChange();
+    announce_geometry_change();
     setTransformOriginPoint(shape_.boundingRect().center());
     setPos(model_->real("x"), model_->real("y"));
     setRotation(model_->real("angle"));
 }
 
 void BaseOpeningItem::_recompute_shape() {
-    prepareGeometryChange();
+    announce_geometry_change();
     shape_ = _build_shape();
 }
 

@@ -22,12 +22,12 @@ public:
     FoundHandle get_handle_at(QPointF scene_pos) const override;
     QRectF _rotation_handle_bounds() const;
     void draw_selection_if_needed(QPainter* painter) const;
-    QRectF boundingRect() const override;
     // Rebuilds the outline, then the position and rotation, then repaints.
     void update() override;
     QPainterPath shape() const override { return shape_; }
 
 protected:
+    QRectF compute_bounding_rect() const override;
     explicit BaseOpeningItem(RecordPtr record, QGraphicsItem* parent = nullptr);
 
     void _draw_selection_handles(QPainter* painter) const;

@@ -21,8 +21,20 @@ QRectF BasePlanItem::rotation_reference_rect() const {
 }
 
 void BasePlanItem::update() {
-    prepareGeometryChange();
+    announce_geometry_change();
     QGraphicsItem::update();
+}
+
+void BasePlanItem::announce_geometry_change() {
+    prepareGeometryChange();
+    bounds_.reset();
+}
+
+QRectF BasePlanItem::boundingRect() const {
+    if (!bounds_) {
+        bounds_ = compute_bounding_rect();
+    }
+    return *bounds_;
 }
 
 QList<std::pair<std::string_view, QRectF>> BasePlanItem::_get_resize_handles_rects() const {

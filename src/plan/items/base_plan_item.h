@@ -5,6 +5,7 @@
 
 #include <QGraphicsItem>
 #include <QList>
+#include <optional>
 #include <utility>
 
 namespace relevio {
@@ -25,7 +26,12 @@ public:
     // bounding rectangle of the shape.
     QRectF rotation_reference_rect() const override;
 
+    // Announces the geometry change, then forgets the bounding rectangle taken before it. Every
+    // refresh of a derived item starts here.
     void update() override;
+    // The rectangle of the last refresh: the scene's index files the item under it, so a record
+    // changed before update() must not move it, or a deleted item stays filed where it was.
+    QRectF boundingRect() const final;
     // Corners (top-left, top-right, bottom-left, bottom-right), then the rotation handle, then the
     // shape; none elsewhere.
     FoundHandle get_handle_at(QPointF scene_pos) const override;
@@ -38,9 +44,17 @@ public:
     QRectF _get_rotation_handle_rect() const;
 
 protected:
+    // The bounding rectangle the record gives now.
+    virtual QRectF compute_bounding_rect() const { return shape().boundingRect(); }
+    // Before anything that moves the bounding rectangle: the index drops the item from the cells
+    // of the rectangle it was filed under, and the next query takes the new one.
+    void announce_geometry_change();
     // The corner squares, then the rotation handle with its line from the centre.
     void _draw_selection_handles(QPainter* painter) const;
     const QGraphicsItem& handle_item() const override { return *this; }
+
+private:
+    mutable std::optional<QRectF> bounds_;
 };
 
 // Items defined by two end points (`p1`, `p2`). They stay at the scene origin without rotation

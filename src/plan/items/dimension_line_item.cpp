@@ -20,7 +20,7 @@ QFont label_font() {
 DimensionLineItem::DimensionLineItem(RecordPtr record, QGraphicsItem* parent)
     : LineBasedItem(std::move(record), parent) {}
 
-QRectF DimensionLineItem::boundingRect() const {
+QRectF DimensionLineItem::compute_bounding_rect() const {
     return QRectF(p1(), p2())
         .normalized()
         .adjusted(-BOUNDS_MARGIN, -BOUNDS_MARGIN, BOUNDS_MARGIN, BOUNDS_MARGIN);
@@ -28,13 +28,8 @@ QRectF DimensionLineItem::boundingRect() const {
 
 QPainterPath DimensionLineItem::shape() const {
     QPainterPath path;
-    path.addRect(boundingRect());
+    path.addRect(compute_bounding_rect());
     return path;
-}
-
-void DimensionLineItem::update() {
-    prepareGeometryChange();
-    QGraphicsItem::update();
 }
 
 QString DimensionLineItem::label() const {

@@ -13,15 +13,16 @@ public:
 
     explicit DimensionLineItem(RecordPtr record, QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void update() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // "3.40 m" for a 170-unit line.
     QString label() const;
     // The direction of p1→p2 in degrees, positive clockwise on screen.
     double label_angle() const;
+
+protected:
+    QRectF compute_bounding_rect() const override;
 };
 
 } // namespace relevio

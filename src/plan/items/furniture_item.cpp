@@ -37,7 +37,7 @@ QRectF FurnitureItem::bathtub_inner() const {
     return box().adjusted(BATHTUB_INSET, BATHTUB_INSET, -BATHTUB_INSET, -BATHTUB_INSET);
 }
 
-QRectF FurnitureItem::boundingRect() const {
+QRectF FurnitureItem::compute_bounding_rect() const {
     return shape().boundingRect().adjusted(-SIDE_MARGIN, -TOP_MARGIN, SIDE_MARGIN, SIDE_MARGIN);
 }
 
@@ -48,7 +48,7 @@ QPainterPath FurnitureItem::shape() const {
 }
 
 void FurnitureItem::update() {
-    prepareGeometryChange();
+    announce_geometry_change();
     setTransformOriginPoint(box().center());
     setPos(model_->real("x"), model_->real("y"));
     setRotation(model_->real("angle"));

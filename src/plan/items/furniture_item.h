@@ -15,7 +15,6 @@ public:
 
     explicit FurnitureItem(RecordPtr record, QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void update() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -28,6 +27,9 @@ public:
     // The basin of a "sink" or "kitchen_sink".
     QRectF sink_basin() const;
     QRectF bathtub_inner() const;
+
+protected:
+    QRectF compute_bounding_rect() const override;
 
 private:
     void _draw_default(QPainter* painter) const;

@@ -22,7 +22,7 @@ QPointF StairsItem::half_width_offset() const {
     return QPointF(-unit.y(), unit.x()) * (model_->real("width") / 2);
 }
 
-QRectF StairsItem::boundingRect() const {
+QRectF StairsItem::compute_bounding_rect() const {
     const double margin = model_->real("width") + 10;
     return QRectF(p1(), p2()).normalized().adjusted(-margin, -margin, margin, margin);
 }
@@ -38,11 +38,6 @@ QPainterPath StairsItem::shape() const {
     path.addPolygon(QPolygonF({p1() + offset, p2() + offset, p2() - offset, p1() - offset}));
     path.closeSubpath();
     return path;
-}
-
-void StairsItem::update() {
-    prepareGeometryChange();
-    QGraphicsItem::update();
 }
 
 FoundHandle StairsItem::get_handle_at(QPointF scene_pos) const {

@@ -22,9 +22,7 @@ public:
 
     qreal handle_size() const override { return HANDLE_SIZE; }
 
-    QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void update() override;
     // End points, then the body, then the width handles (which win over the body).
     FoundHandle get_handle_at(QPointF scene_pos) const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -39,6 +37,7 @@ public:
     QPolygonF arrow_head() const;
 
 protected:
+    QRectF compute_bounding_rect() const override;
     const Record& width_handle_record() const override { return *model_; }
 
 private:

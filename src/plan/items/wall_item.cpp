@@ -20,7 +20,7 @@ QPolygonF WallItem::_get_polygon() const {
     return QPolygonF({start + offset, end + offset, end - offset, start - offset});
 }
 
-QRectF WallItem::boundingRect() const {
+QRectF WallItem::compute_bounding_rect() const {
     const QPolygonF polygon = _get_polygon();
     if (polygon.isEmpty()) {
         return {};
@@ -39,11 +39,6 @@ QPainterPath WallItem::shape() const {
         path.closeSubpath();
     }
     return path;
-}
-
-void WallItem::update() {
-    prepareGeometryChange();
-    QGraphicsItem::update();
 }
 
 FoundHandle WallItem::get_handle_at(QPointF scene_pos) const {

@@ -23,14 +23,13 @@ public:
     // p1 + o, p2 + o, p2 - o, p1 - o with o the normal (d.y, -d.x)/L times thickness/2; empty for
     // a wall shorter than 0.001.
     QPolygonF _get_polygon() const;
-    QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void update() override;
     // End points, then the body, then the width handles (which win over the body).
     FoundHandle get_handle_at(QPointF scene_pos) const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    QRectF compute_bounding_rect() const override;
     const Record& width_handle_record() const override { return *model_; }
 };
 
