@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -168,6 +170,45 @@ private Q_SLOTS:
         QCOMPARE(results.effective_result(*zpso), expected); // a box follows the SV it links
     }
 
+    // What a damaged or hostile file can hold gives a verdict at once, never a hang or a crash.
+    void hostile_links_data() {
+        QTest::addColumn<int>("chain");      // SVs linked one to the next, the last to the point
+        QTest::addColumn<bool>("self_link"); // the first SV also links itself
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short chain") << 3 << false << kPositive;
+        QTest::newRow("self link") << 1 << true << kPositive;
+        QTest::newRow("chain deeper than any survey") << 40 << false << kPending;
+    }
+    void hostile_links() {
+        QFETCH(int, chain);
+        QFETCH(bool, self_link);
+        QFETCH(QString, expected);
+        RecordList annotations = {probe("p", "prelevement", "1", kPositive)};
+        for (int i = 0; i < chain; ++i) {
+            const QString next = i + 1 < chain ? QStringLiteral("sv%1").arg(i + 1) : QStringLiteral("p");
+            QStringList links = {next, next}; // a link given twice counts once
+            if (self_link && i == 0) {
+                links.prepend(QStringLiteral("sv0"));
+            }
+            annotations.push_back(linked(QStringLiteral("sv%1").arg(i), "sv", "SV", links));
+        }
+        const AsbestosResults results(annotations);
+        QCOMPARE(results.effective_result(*annotations[1]), expected);
+    }
+
+    // A sample read from a file with a result but the wrong colour is drawn in its result's colour;
+    // one not analysed keeps the colour the surveyor gave it.
+    void an_analysed_sample_is_drawn_in_its_results_colour() {
+        const RecordPtr positive = probe("p", "prelevement", "1", kPositive);
+        positive->set_text("color_hex", kBlack);
+        const RecordPtr pending = probe("q", "prelevement", "2");
+        pending->set_text("color_hex", QStringLiteral("#123456"));
+        show_in_scene(*window, positive);
+        show_in_scene(*window, pending);
+        QCOMPARE(positive->text("color_hex"), kRed);
+        QCOMPARE(pending->text("color_hex"), QStringLiteral("#123456"));
+    }
+
     void probes_inside_groups_and_cycles() {
         const RecordPtr grouped = probe("g", "prelevement", "4", kPositive);
         const RecordPtr sv = linked("sv", "sv", "SV: 4", {"g"});
@@ -264,8 +305,28 @@ private Q_SLOTS:
                             QString::number(i), "", ""});
         }
         AmianteResultsDialog dialog(rows);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.editable_row_count(), 200);
-        QVERIFY(dialog.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
+        QVERIFY(dialog.frameGeometry().height() <=
+                QGuiApplication::primaryScreen()->availableGeometry().height());
+        QScrollArea* scroll = dialog.findChild<QScrollArea*>();
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Tab goes from row to row (the arrows choose within a row) and the list scrolls along.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.button_for("199", kPending)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.button_for("200", kPending));
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
+    // Two samples with one id (a damaged file): each row still reads its own buttons.
+    void rows_sharing_an_id_stay_apart() {
+        AmianteResultsDialog dialog({{"x", "1", "Prélèvement", kPositive, "1", "", ""},
+                                     {"x", "2", "Prélèvement", kPending, "2", "", ""}});
+        dialog.set_pending_to_negative();
+        QCOMPARE(dialog.get_changes(), (std::vector<std::pair<QString, QString>>{{"x", kNegative}}));
     }
 
     void no_probe_shows_information_and_no_dialog() {
@@ -339,20 +400,34 @@ private Q_SLOTS:
     void labels_follow_deleted_and_renumbered_samples() {
         const RecordPtr p3 = probe("p3", "prelevement", "3");
         const RecordPtr p4 = probe("p4", "prelevement", "4");
+        // The box names the SD before the SD itself comes: labels naming labels settle whatever
+        // the order of the records.
+        const RecordPtr zpso = box({"sd", "p4"}, "ZPSO: 4, SD: 3, 4");
         const RecordPtr sd = linked("sd", "sd", "SD: 3, 4", {"p3", "p4"});
         const RecordPtr typed = linked("typed", "sv", "Plafond cuisine", {"p4"});
-        const RecordPtr zpso = box({"sd", "p4"}, "ZPSO: 4, SD: 3, 4");
-        for (const RecordPtr& record : {p3, p4, sd, typed, zpso}) {
+        const RecordPtr typed_box = box({"p4"}, "Combles");
+        const RecordPtr grouped_sv = linked("gsv", "sv", "SV: 4", {"p4"});
+        for (const RecordPtr& record : {p3, p4, zpso, sd, typed, typed_box, make_group({grouped_sv})}) {
             show_in_scene(*window, record);
         }
+        // The item draws a copy of its record, as after an edit-tool drag: the copy follows too.
+        AnnotationItemProtocol* sd_item = as_annotation_item(item_of(sd));
+        sd_item->set_model(sd->deep_copy());
+        const qreal wide = sd_item->graphics_item().boundingRect().width();
         history().execute(
             std::make_unique<DeleteItemsCommand>(*window->context, std::vector<QGraphicsItem*>{item_of(p4)}));
         QCOMPARE(sd->text("number"), QStringLiteral("SD: 3"));
+        QCOMPARE(sd_item->model()->text("number"), QStringLiteral("SD: 3"));
+        QVERIFY(sd_item->graphics_item().boundingRect().width() < wide); // the box fits its new label
         QCOMPARE(zpso->text("text"), QStringLiteral("ZPSO: SD: 3")); // follows the SD's new label too
+        QCOMPARE(grouped_sv->text("number"), QStringLiteral("SV"));
         QCOMPARE(typed->text("number"), QStringLiteral("Plafond cuisine"));
+        QCOMPARE(typed_box->text("text"), QStringLiteral("Combles"));
         history().undo();
         QCOMPARE(sd->text("number"), QStringLiteral("SD: 3, 4"));
+        QCOMPARE(sd_item->model()->text("number"), QStringLiteral("SD: 3, 4"));
         QCOMPARE(zpso->text("text"), QStringLiteral("ZPSO: 4, SD: 3, 4"));
+        QCOMPARE(grouped_sv->text("number"), QStringLiteral("SV: 4"));
         history().redo();
         QCOMPARE(sd->text("number"), QStringLiteral("SD: 3"));
         history().undo();

@@ -63,7 +63,7 @@ void ProbeResultsService::refresh_result_dependents(QGraphicsScene& scene, const
             continue;
         }
         const Record& record = *annotation->model();
-        if (is_linked_probe(record) || ZPSOModel::is(record) || is_results_legend(record)) {
+        if (AnnotationModel::is(record) || ZPSOModel::is(record) || is_results_legend(record)) {
             dependents.push_back(annotation);
         }
     }

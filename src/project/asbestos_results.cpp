@@ -99,12 +99,28 @@ AsbestosResults::AsbestosResults(const RecordList& annotations) : annotations_(&
 AsbestosResults::~AsbestosResults() = default;
 
 QString AsbestosResults::effective_result(const Record& record) const {
-    QHash<const Record*, QString> known;
-    return verdict_of(record, known, 0);
+    return verdict_of(record, 0);
 }
 
-QString AsbestosResults::verdict_of(const Record& record, QHash<const Record*, QString>& known,
-                                    int depth) const {
+std::optional<QString> AsbestosResults::expected_color(const Record& record) const {
+    if (ZPSOModel::is(record) || is_linked_probe(record)) {
+        return result_color(effective_result(record));
+    }
+    return sample_color(record);
+}
+
+std::optional<QString> sample_color(const Record& record) {
+    if (!carries_own_result(record)) {
+        return std::nullopt;
+    }
+    const QString result = normalised_result(record.text("result"));
+    if (result == QString::fromUtf8(RESULT_PENDING)) {
+        return std::nullopt;
+    }
+    return result_color(result);
+}
+
+QString AsbestosResults::verdict_of(const Record& record, int depth) const {
     const bool zpso = ZPSOModel::is(record);
     if (!zpso && !AnnotationModel::is(record)) {
         return {};
@@ -112,11 +128,11 @@ QString AsbestosResults::verdict_of(const Record& record, QHash<const Record*, Q
     if (carries_own_result(record)) {
         return normalised_result(record.text("result"));
     }
-    if (const auto found = known.constFind(&record); found != known.constEnd()) {
+    if (const auto found = known_.constFind(&record); found != known_.constEnd()) {
         return *found;
     }
     // A record met again on its own chain of links is pending until proven otherwise.
-    known.insert(&record, QString::fromUtf8(RESULT_PENDING));
+    known_.insert(&record, QString::fromUtf8(RESULT_PENDING));
     bool positive = false;
     bool pending = false;
     bool negative = false;
@@ -127,7 +143,7 @@ QString AsbestosResults::verdict_of(const Record& record, QHash<const Record*, Q
             if (!linked) {
                 continue;
             }
-            const QString verdict = verdict_of(*linked, known, depth + 1);
+            const QString verdict = verdict_of(*linked, depth + 1);
             if (verdict == QString::fromUtf8(RESULT_POSITIVE)) {
                 positive = true;
                 break;
@@ -138,7 +154,7 @@ QString AsbestosResults::verdict_of(const Record& record, QHash<const Record*, Q
         pending = true;
     }
     const QString verdict = combine(positive, pending, negative);
-    known.insert(&record, verdict);
+    known_.insert(&record, verdict);
     return verdict;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ bool carries_own_result(const Record& record);
 // A legend whose entries count the results and follow them.
 bool is_results_legend(const Record& record);
 
+// The colour of an analysed sample's own result; none for a record that takes its verdict from
+// links, and for a sample not analysed yet, which keeps the colour the user gave it.
+std::optional<QString> sample_color(const Record& record);
+
 // "SV: 1, 3": the prefix and the numbers in natural order; the prefix alone without numbers.
 QString linked_label(const QString& prefix, QStringList numbers);
 
@@ -46,8 +51,8 @@ QString linked_label(const QString& prefix, QStringList numbers);
 // "Négatif"; links to records that are gone are skipped, and with nothing left the verdict is
 // "Non analysé". Linked records are found anywhere, inside groups too.
 //
-// The index holds record addresses: build one over a record list whose membership does not change
-// while it lives (field values may change).
+// The index holds record addresses and remembers the verdicts it gave: build one over a record list
+// that does not change while it lives, and a fresh one after any change.
 class AsbestosResults {
 public:
     explicit AsbestosResults(const RecordList& annotations);
@@ -59,6 +64,9 @@ public:
     const Record* find_probe(const QString& id) const { return probes_.value(id, nullptr); }
     // Empty for a record of a kind that carries no verdict.
     QString effective_result(const Record& record) const;
+    // The colour the record must be drawn in: that of its verdict for a linked probe, a ZPSO box
+    // and an analysed sample; none for a sample not analysed yet, which keeps the user's colour.
+    std::optional<QString> expected_color(const Record& record) const;
     // What the label of a linked probe or ZPSO box reads when generated from its links; a null
     // text for any other record.
     QString generated_label(const Record& record) const;
@@ -79,10 +87,13 @@ public:
                          const std::function<void(const AsbestosResults&)>& use);
 
 private:
-    QString verdict_of(const Record& record, QHash<const Record*, QString>& known, int depth) const;
+    QString verdict_of(const Record& record, int depth) const;
 
     const RecordList* annotations_;
     QHash<QString, const Record*> probes_;
+    // Each linked record's verdict is worked out once per index: a file of records that all link
+    // each other must not cost the square of its links on every refresh.
+    mutable QHash<const Record*, QString> known_;
 };
 
 // While one lives, AsbestosResults::for_list() hands out its index instead of building one:

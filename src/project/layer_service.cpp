@@ -2,6 +2,7 @@
 
 #include "core/records/annotation_models.h"
 #include "project/asbestos_results.h"
+#include "project/linked_labels.h"
 #include "project/project_manager.h"
 #include "project/project_utils.h"
 
@@ -44,6 +45,8 @@ void LayerService::remove_layer_and_contents(const QString& id) {
     }
     project_.layers = kept;
     auto& annotations = project_.annotations;
+    // Probes left on other layers stop naming the samples that go with this one.
+    const LinkedLabels labels(annotations);
     annotations.erase(std::remove_if(annotations.begin(), annotations.end(),
                                      [&id](const RecordPtr& record) {
                                          const QString layer = record->has_field("layer_id") ? record->layer_id()
@@ -51,6 +54,7 @@ void LayerService::remove_layer_and_contents(const QString& id) {
                                          return (layer.isEmpty() ? QStringLiteral("default") : layer) == id;
                                      }),
                       annotations.end());
+    labels.follow(annotations);
 }
 
 Json LayerService::default_layer() {
@@ -139,7 +143,8 @@ std::vector<ReportRow> LayerService::collect_rows(bool with_zpso, ReportStatisti
             count(statistics->types, type_name);
             count(statistics->results, result);
         }
-        if (probe && record->text("probe_type") == QLatin1String("prelevement")) {
+        if (probe && record->text("probe_type") == QLatin1String("prelevement") &&
+            !number.trimmed().isEmpty()) {
             ++sampling_numbers[number.trimmed()];
         }
         ReportRow row{record->id(),
@@ -150,7 +155,9 @@ std::vector<ReportRow> LayerService::collect_rows(bool with_zpso, ReportStatisti
                       probe ? record->text("comment") : QString(),
                       find_zone_for_probe(*record)};
         row.derived = !carries_own_result(*record);
-        row.links = results.linked_numbers(*record).join(QStringLiteral(", "));
+        if (row.derived) {
+            row.links = results.linked_numbers(*record).join(QStringLiteral(", "));
+        }
         row.layer_id = record->layer_id();
         rows.push_back(std::move(row));
     });

@@ -25,19 +25,37 @@ std::vector<LabelChange> LinkedLabels::follow(const RecordList& annotations) con
         return changes;
     }
     const AsbestosResults results(annotations);
-    // Probes first: a box linked to an SV names the SV's label, which may have just changed.
-    for (const bool boxes : {false, true}) {
-        for (const auto& [record, before] : generated_) {
-            if (ZPSOModel::is(record) != boxes) {
-                continue;
-            }
+    // What each followed label reads now: a label names other labels (a box names the SV it
+    // links), so passes go on until nothing changes, at most once per label.
+    std::vector<QString> current;
+    current.reserve(generated_.size());
+    for (const auto& [record, before] : generated_) {
+        current.push_back(record->text(label_field(*record)) == before ? before : QString());
+    }
+    for (std::size_t pass = 0; pass <= generated_.size(); ++pass) {
+        bool changed = false;
+        for (std::size_t i = 0; i < generated_.size(); ++i) {
+            const RecordPtr& record = generated_[i].first;
             const char* field = label_field(*record);
+            if (current[i].isNull() || record->text(field) != current[i]) {
+                continue; // typed by hand, before or during the change
+            }
             const QString after = results.generated_label(*record);
-            if (after.isNull() || after == before || record->text(field) != before) {
+            if (after.isNull() || after == current[i]) {
                 continue;
             }
             record->set_text(field, after);
-            changes.push_back({record, field, before, after});
+            current[i] = after;
+            changed = true;
+        }
+        if (!changed) {
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < generated_.size(); ++i) {
+        const auto& [record, before] = generated_[i];
+        if (!current[i].isNull() && current[i] != before) {
+            changes.push_back({record, label_field(*record), before, current[i]});
         }
     }
     return changes;

@@ -89,7 +89,7 @@ void show_label_changes(AnnotatorContext& context, const std::vector<LabelChange
         if (annotation->model() != change.record) {
             annotation->model()->set_text(change.field, undone ? change.before : change.after);
         }
-        annotation->update();
+        refresh_annotation_item(*annotation);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
+#include "project/asbestos_results.h"
 #include "project/project_manager.h"
 
 #include <QGraphicsScene>
@@ -21,9 +22,14 @@ UpdatePropertiesCommand::UpdatePropertiesCommand(AnnotatorContext& context,
         if (!annotation || !annotation->model()) {
             continue;
         }
+        // A handle drag hands over the whole record: only a number or links that really change
+        // make labels follow.
         const Json& props = new_props_list[i];
-        touches_links_ = touches_links_ || (props.is_object() &&
-                                            (props.contains("number") || props.contains("linked_probe_ids")));
+        const Record& record = *annotation->model();
+        for (const char* field : {"number", "linked_probe_ids"}) {
+            touches_links_ = touches_links_ || (props.is_object() && props.contains(field) &&
+                                                record.has_field(field) && props[field] != record.get(field));
+        }
         records_.push_back(annotation->model());
         new_props_list_.push_back(std::move(new_props_list[i]));
     }
@@ -103,6 +109,7 @@ void UpdatePropertiesCommand::apply(const std::vector<Json>& props_list) {
             top_level_by_id.insert(top_level->id(), top_level.get());
         }
     }
+    std::vector<AnnotationItemProtocol*> changed;
     for (std::size_t i = 0; i < records_.size() && i < props_list.size(); ++i) {
         const Json& props = props_list[i];
         if (!props.is_object()) {
@@ -125,8 +132,13 @@ void UpdatePropertiesCommand::apply(const std::vector<Json>& props_list) {
             }
         }
         if (annotation) {
-            annotation->update();
+            changed.push_back(annotation);
         }
+    }
+    // Every record first, then the items: they share one index of the results as they now are.
+    const AsbestosResultsScope results(context_.project_manager->annotations);
+    for (AnnotationItemProtocol* annotation : changed) {
+        refresh_annotation_item(*annotation);
     }
 }
 

@@ -146,15 +146,18 @@ const AmianteResultsDialog::Choice* AmianteResultsDialog::choice_for(const QStri
     return nullptr;
 }
 
-QString AmianteResultsDialog::chosen_result(const QString& record_id) const {
-    if (const Choice* choice = choice_for(record_id)) {
-        for (const auto& [text, button] : choice->buttons) {
-            if (button->isChecked()) {
-                return text;
-            }
+QString AmianteResultsDialog::chosen(const Choice& choice) {
+    for (const auto& [text, button] : choice.buttons) {
+        if (button->isChecked()) {
+            return text;
         }
     }
     return {};
+}
+
+QString AmianteResultsDialog::chosen_result(const QString& record_id) const {
+    const Choice* choice = choice_for(record_id);
+    return choice ? chosen(*choice) : QString();
 }
 
 QRadioButton* AmianteResultsDialog::button_for(const QString& record_id, const QString& result) const {
@@ -178,9 +181,14 @@ bool AmianteResultsDialog::choose(const QString& record_id, const QString& resul
 }
 
 void AmianteResultsDialog::set_pending_to_negative() {
+    // Row by row, not by id: a damaged file may give two samples the same id.
     for (const Choice& choice : choices_) {
-        if (chosen_result(choice.id) == QString::fromUtf8(RESULT_PENDING)) {
-            choose(choice.id, QString::fromUtf8(RESULT_NEGATIVE));
+        if (chosen(choice) == QString::fromUtf8(RESULT_PENDING)) {
+            for (const auto& [text, button] : choice.buttons) {
+                if (text == QString::fromUtf8(RESULT_NEGATIVE)) {
+                    button->setChecked(true); // its row's other choices clear themselves
+                }
+            }
         }
     }
 }
@@ -188,9 +196,9 @@ void AmianteResultsDialog::set_pending_to_negative() {
 std::vector<std::pair<QString, QString>> AmianteResultsDialog::get_changes() const {
     std::vector<std::pair<QString, QString>> changes;
     for (const Choice& choice : choices_) {
-        const QString chosen = chosen_result(choice.id);
-        if (!chosen.isEmpty() && chosen != choice.initial) {
-            changes.emplace_back(choice.id, chosen);
+        const QString result = chosen(choice);
+        if (!result.isEmpty() && result != choice.initial) {
+            changes.emplace_back(choice.id, result);
         }
     }
     return changes;

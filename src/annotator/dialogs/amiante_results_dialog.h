@@ -40,6 +40,7 @@ private:
         std::vector<std::pair<QString, QRadioButton*>> buttons;
     };
     const Choice* choice_for(const QString& record_id) const;
+    static QString chosen(const Choice& choice);
 
     std::vector<Choice> choices_;
 };

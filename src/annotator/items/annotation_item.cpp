@@ -18,12 +18,19 @@ AnnotationItem::AnnotationItem(RecordPtr record, ProjectManager* project_manager
 }
 
 void AnnotationItem::apply_color_rule() {
-    // Sampling points and unlinked probes keep the colour their result was entered with.
-    if (!is_linked_probe(*model_) || !project_manager_) {
+    // A linked probe shows its verdict; an analysed sample the colour of its result; a sample not
+    // yet analysed keeps the colour the user gave it.
+    if (const std::optional<QString> color = sample_color(*model_)) {
+        model_->set_text("color_hex", *color);
+        return;
+    }
+    if (!project_manager_ || !is_linked_probe(*model_)) {
         return;
     }
     AsbestosResults::for_list(project_manager_->annotations, [this](const AsbestosResults& results) {
-        model_->set_text("color_hex", result_color(results.effective_result(*model_)));
+        if (const std::optional<QString> color = results.expected_color(*model_)) {
+            model_->set_text("color_hex", *color);
+        }
     });
 }
 

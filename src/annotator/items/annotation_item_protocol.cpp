@@ -40,4 +40,14 @@ bool is_layer_visible(const Json& layers, const QString& layer_id) {
     return true;
 }
 
+void refresh_annotation_item(AnnotationItemProtocol& item) {
+    AnnotationItemProtocol* outermost = &item;
+    for (QGraphicsItem* parent = item.graphics_item().parentItem(); parent; parent = parent->parentItem()) {
+        if (AnnotationItemProtocol* group = as_annotation_item(parent)) {
+            outermost = group;
+        }
+    }
+    outermost->update();
+}
+
 } // namespace relevio

@@ -45,6 +45,10 @@ protected:
 AnnotationItemProtocol* as_annotation_item(QGraphicsItem* item);
 const AnnotationItemProtocol* as_annotation_item(const QGraphicsItem* item);
 
+// Refreshes the item after its record changed; a group's child through its outermost group, which
+// announces its own change of geometry before the child's new size changes the union it covers.
+void refresh_annotation_item(AnnotationItemProtocol& item);
+
 // The layer whose "id" is `layer_id` decides through its "visible" flag; a layer id that no
 // layer has is visible, so records on a deleted layer never silently disappear.
 bool is_layer_visible(const Json& layers, const QString& layer_id);

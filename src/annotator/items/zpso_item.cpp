@@ -32,7 +32,7 @@ void ZPSOItem::apply_color_rule() {
         return;
     }
     AsbestosResults::for_list(project_manager_->annotations, [this](const AsbestosResults& results) {
-        model_->set_text("color_hex", result_color(results.effective_result(*model_)));
+        model_->set_text("color_hex", results.expected_color(*model_).value_or(model_->text("color_hex")));
     });
 }
 
