@@ -217,6 +217,21 @@ private Q_SLOTS:
         QCOMPARE(manager->multi_panel()->title_label->text(), QStringLiteral("3 objets sélectionnés"));
     }
 
+    // Typing a value then Return is one step; Return on a value the record already holds, or
+    // leaving the field, adds none.
+    void a_typed_value_confirmed_with_return_is_one_undo_step() {
+        QGraphicsItem* probe = add(make_probe({10, 10}, {60, 60}, {{"number", "4"}}));
+        select_only({probe});
+        ProbePropertiesPanel* panel = manager->probe_panel();
+        type_in_spin(panel->box_size_spin, QStringLiteral("50"));
+        QTest::keyClick(panel->box_size_spin, Qt::Key_Return);
+        type_and_return(panel->number_edit, QStringLiteral("4"));
+        panel->font_family_combo->setFocus();
+        QCOMPARE(record_of(probe)->integer("box_size"), 50);
+        QCOMPARE(undo_all(), 1);
+        QCOMPARE(record_of(probe)->integer("box_size"), 25);
+    }
+
     void one_probe_after_another_refills_without_switching() {
         QGraphicsItem* first = add(make_probe({10, 10}, {60, 60}, {{"number", "4"}}));
         QGraphicsItem* second = add(make_probe({300, 10}, {360, 60}, {{"number", "7"}}));

@@ -508,6 +508,20 @@ private Q_SLOTS:
         QCOMPARE(panel.name_edit->text(), QStringLiteral("Pièce"));
     }
 
+    void return_on_an_unchanged_value_records_nothing() {
+        const RecordPtr cellar = room("r");
+        cellar->set_text("name", QStringLiteral("Cave"));
+        add(cellar);
+        add(wall("a", {0, 0}, {200, 0}));
+        select_only("r");
+        type_and_return(manager().room_panel()->name_edit, "Cave");
+        select_only("a");
+        type_only(manager().wall_panel()->thickness_spin, "8");
+        QTest::keyClick(manager().wall_panel()->thickness_spin, Qt::Key_Return);
+        tab().plan_view->setFocus();
+        QCOMPARE(recorded(history()), 0);
+    }
+
     // ---- Sequences: the selection moves while a field is being edited ------------------------
 
     void a_typed_value_goes_to_the_wall_it_was_typed_for() {

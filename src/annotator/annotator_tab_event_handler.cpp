@@ -72,9 +72,34 @@ Json* AnnotatorTabEventHandler::style_for_record(const Record& record) const {
     return nullptr;
 }
 
-void AnnotatorTabEventHandler::execute_update(const std::vector<QGraphicsItem*>& items,
+bool AnnotatorTabEventHandler::execute_update(const std::vector<QGraphicsItem*>& items,
                                               const std::vector<Json>& changes) {
-    tab_->history->execute(std::make_unique<UpdatePropertiesCommand>(*tab_->context, items, changes));
+    // Return in a field that was not changed confirms nothing: only values that differ from the
+    // records make a step in the history.
+    std::vector<QGraphicsItem*> changed_items;
+    std::vector<Json> real_changes;
+    for (std::size_t i = 0; i < items.size() && i < changes.size(); ++i) {
+        const Record* record = record_of(items[i]);
+        if (!record || !changes[i].is_object()) {
+            continue;
+        }
+        Json differing = Json::object();
+        for (const auto& [name, value] : changes[i].items()) {
+            if (record->has_field(name) && record->get(name) != value) {
+                differing[name] = value;
+            }
+        }
+        if (!differing.empty()) {
+            changed_items.push_back(items[i]);
+            real_changes.push_back(std::move(differing));
+        }
+    }
+    if (changed_items.empty()) {
+        return false;
+    }
+    tab_->history->execute(
+        std::make_unique<UpdatePropertiesCommand>(*tab_->context, changed_items, std::move(real_changes)));
+    return true;
 }
 
 void AnnotatorTabEventHandler::on_selection_changed(const QList<QGraphicsItem*>& selection) {
@@ -109,9 +134,8 @@ void AnnotatorTabEventHandler::on_property_changed() {
     }
     if (panel->is_bulk_panel()) {
         const Json changes = panel->get_bulk_changes();
-        if (!changes.empty()) {
-            const std::vector<QGraphicsItem*> items = to_vector(selection);
-            execute_update(items, std::vector<Json>(items.size(), changes));
+        const std::vector<QGraphicsItem*> items = to_vector(selection);
+        if (!changes.empty() && execute_update(items, std::vector<Json>(items.size(), changes))) {
             Q_EMIT tab_->selection_or_tool_changed();
         }
         return;
@@ -162,8 +186,9 @@ void AnnotatorTabEventHandler::on_property_value_changed(const QString& key, con
     }
     Json change = Json::object();
     change[field] = value;
-    execute_update(items, std::vector<Json>(items.size(), change));
-    Q_EMIT tab_->selection_or_tool_changed();
+    if (execute_update(items, std::vector<Json>(items.size(), change))) {
+        Q_EMIT tab_->selection_or_tool_changed();
+    }
     if (Json* style = style_for_record(*first)) {
         AnnotatorStyles::record_value(*style, field, value);
     }

@@ -36,7 +36,8 @@ private:
     // The style a panel edits, or the style of a record's kind; null when there is none.
     Json* style_for_panel(const PanelContract* panel) const;
     Json* style_for_record(const Record& record) const;
-    void execute_update(const std::vector<QGraphicsItem*>& items, const std::vector<Json>& changes);
+    // One command for the values that differ from the records; false when none does.
+    bool execute_update(const std::vector<QGraphicsItem*>& items, const std::vector<Json>& changes);
 
     AnnotatorTab* tab_;
 };

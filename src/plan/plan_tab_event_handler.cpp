@@ -63,11 +63,21 @@ void PlanTabEventHandler::update_selected(const Json& new_properties) {
 }
 
 void PlanTabEventHandler::update_record(const RecordPtr& record, const Json& new_properties) {
-    if (!record) {
+    if (!record || !new_properties.is_object()) {
+        return;
+    }
+    // Return in a field that was not changed confirms nothing: no empty step in the history.
+    Json changes = Json::object();
+    for (const auto& [name, value] : new_properties.items()) {
+        if (!record->has_field(name) || record->get(name) != value) {
+            changes[name] = value;
+        }
+    }
+    if (changes.empty()) {
         return;
     }
     tab_.history_service->execute(std::make_unique<UpdatePlanItemCommand>(
-        tab_, tab_.find_item_by_model_id(record->id()), record->deep_copy(), new_properties));
+        tab_, tab_.find_item_by_model_id(record->id()), record->deep_copy(), changes));
 }
 
 void PlanTabEventHandler::on_property_changed() {
