@@ -7,21 +7,26 @@
 #include "support/test_support.h"
 
 #include "annotator/annotator_tab.h"
-#include "annotator/tools/edit_tool.h"
 #include "annotator/items/group_item.h"
 #include "annotator/items/text_item.h"
+#include "annotator/tools/edit_tool.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/interactive_graphics_view.h"
 #include "core/transforms/transform_service.h"
+#include "panels/probe_properties_panel.h"
+#include "panels/properties_manager.h"
+#include "panels/text_properties_panel.h"
 #include "project/project_file.h"
 #include "project/zip_archive.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QSettings>
 #include <QTabBar>
@@ -227,6 +232,41 @@ private Q_SLOTS:
             parse_json_text(ZipReader(path).read_entry(QStringLiteral("project.json"), 1 << 20));
         QVERIFY(QString::fromStdString(stored["annotations"][0]["text"].get<std::string>()).contains(u'Z'));
         QVERIFY(project().work_is_saved);
+    }
+
+    // ---- A value typed in a panel and not confirmed ---------------------------------------------
+
+    void closing_with_a_number_half_typed_asks_and_keeps_it() {
+        const RecordPtr probe = make_probe({300, 300}, {340, 340}, {{"number", "4"}});
+        load({probe});
+        item_of(probe->id())->setSelected(true);
+        QLineEdit* number = window->properties_manager->probe_panel()->number_edit;
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("99"));
+        QVERIFY(project().work_is_saved);
+        dialogs->choice_answers.push_back(2); // "Annuler"
+        QVERIFY(!window->close());
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("Modifications non enregistrées"));
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("99"));
+    }
+
+    void saving_with_text_typed_in_the_panel_writes_it() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("panneau.rvproj"));
+        const RecordPtr text = make_text({300, 300}, {{"text", "Salle"}});
+        load({text});
+        item_of(text->id())->setSelected(true);
+        QPlainTextEdit* content = window->properties_manager->text_panel()->content_edit;
+        content->setFocus();
+        content->selectAll();
+        QTest::keyClicks(content, QStringLiteral("Cuisine"));
+        dialogs->file_answers.push_back(path);
+        QVERIFY(project().save_project_as());
+        const Json stored =
+            parse_json_text(ZipReader(path).read_entry(QStringLiteral("project.json"), 1 << 20));
+        QCOMPARE(QString::fromStdString(stored["annotations"][0]["text"].get<std::string>()),
+                 QStringLiteral("Cuisine"));
     }
 
     void switching_tool_or_tab_ends_a_text_edit() {

@@ -17,6 +17,7 @@
 #include "app/ui_manager.h"
 #include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/base_tool.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
@@ -26,6 +27,7 @@
 #include "project/layer_service.h"
 #include "project/project_manager.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 
 namespace relevio {
@@ -127,6 +129,13 @@ HistoryService* AppContext::transform_history() const {
 }
 
 void AppContext::commit_pending_edits() {
+    // A value typed in a property panel and not confirmed yet is part of the work: leaving the
+    // field confirms it, as a click elsewhere would, before a save, a close or a tab change.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && main_win && main_win->properties_dock &&
+        main_win->properties_dock->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
     finish_text_editing(scene);
     if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {
         tool->finalize_drawing();
