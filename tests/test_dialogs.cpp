@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "base/action_table.h"
 #include "base/app_settings_manager.h"
+#include "base/qt_user_dialogs.h"
 #include "base/scripted_user_dialogs.h"
 #include "base/theme.h"
 #include "plan/plan_drawer_tab.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,6 +31,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace relevio;
@@ -69,6 +72,37 @@ class TestDialogs : public QObject {
     QString settings_path() const { return folder->filePath(QStringLiteral("settings.json")); }
 
 private Q_SLOTS:
+    // A layer named "Amiante <b>gras</b>" is shown with its brackets, in every kind of box.
+    void message_boxes_show_user_text_literally() {
+        const QString text =
+            QStringLiteral("Voulez-vous vraiment supprimer le calque « Amiante <b>gras</b> » ?");
+        QtUserDialogs dialogs;
+        const std::vector<std::function<void()>> asks = {
+            [&] {
+                dialogs.show_message(UserDialogs::MessageKind::Warning, nullptr, QStringLiteral("T"), text);
+            },
+            [&] { dialogs.ask_yes_no(nullptr, QStringLiteral("T"), text, false, QString()); },
+            [&] {
+                dialogs.ask_choice(UserDialogs::MessageKind::Question, nullptr, QStringLiteral("T"), text,
+                                   {QStringLiteral("A"), QStringLiteral("B")}, 0, 1, {});
+            },
+        };
+        for (const auto& ask : asks) {
+            Qt::TextFormat format = Qt::AutoText;
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    format = box->textFormat();
+                    shown = box->text();
+                    box->done(0);
+                }
+            });
+            ask();
+            QCOMPARE(format, Qt::PlainText);
+            QCOMPARE(shown, text);
+        }
+    }
+
     void init() {
         auto scripted = std::make_unique<ScriptedUserDialogs>();
         dialogs = scripted.get();

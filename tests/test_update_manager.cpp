@@ -253,9 +253,9 @@ private Q_SLOTS:
         manager->check_for_updates(true);
         QCOMPARE(dialogs->asked.size(), std::size_t(1));
         QCOMPARE(dialogs->asked.front().title, QStringLiteral("Mise à Jour Disponible - Relevio"));
-        QVERIFY(dialogs->asked.front().text.contains(QStringLiteral("<li>Nouvelle version : 9.0.0</li>")));
+        QVERIFY(dialogs->asked.front().text.contains(QStringLiteral("• Nouvelle version : 9.0.0\n")));
         QVERIFY(dialogs->asked.front().text.contains(
-            QStringLiteral("<b>Nouveautés :</b><br>Corrections<br><br>L'installation est rapide")));
+            QStringLiteral("Nouveautés :\nCorrections\n\nL'installation est rapide")));
         QVERIFY(!manager->downloader());
         QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("update_temp.zip"))));
     }

@@ -25,17 +25,25 @@ QMessageBox::Icon icon_for(UserDialogs::MessageKind kind) {
     }
     return QMessageBox::NoIcon;
 }
+// Messages carry names the user typed (layers, files, records) and text from outside (a changelog):
+// they are shown as written, never read as markup.
+void show_literally(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 void QtUserDialogs::show_message(MessageKind kind, QWidget* parent, const QString& title,
                                  const QString& text) {
     QMessageBox box(icon_for(kind), title, text, QMessageBox::Ok, parent);
+    show_literally(box);
     box.exec();
 }
 
 bool QtUserDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text, bool default_yes,
                                const QString& informative_text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    show_literally(box);
     if (!informative_text.isEmpty()) {
         box.setInformativeText(informative_text);
     }
@@ -51,6 +59,7 @@ int QtUserDialogs::ask_choice(MessageKind kind, QWidget* parent, const QString& 
                               const QStringList& buttons, int default_index, int escape_index,
                               const std::vector<ButtonRole>& roles) {
     QMessageBox box(icon_for(kind), title, text, QMessageBox::NoButton, parent);
+    show_literally(box);
     std::vector<QPushButton*> added;
     for (int i = 0; i < buttons.size(); ++i) {
         const ButtonRole role = static_cast<std::size_t>(i) < roles.size()

@@ -151,14 +151,12 @@ void UpdateManager::check_for_updates(bool silent) {
         }
         return;
     }
+    // Plain text: the changelog comes from the server and is shown as written, links included.
     const QString offer =
-        QStringLiteral(
-            "Une nouvelle version de <b>Relevio</b> est prête pour vous !\n\n<ul><li>Version installée : "
-            "%1</li><li>Nouvelle version : %2</li></ul><b>Nouveautés :</b>\n%3\n\nL'installation est "
-            "rapide et automatique. Voulez-vous mettre à jour maintenant ?")
-            .arg(current.toHtmlEscaped(), manifest->version.toHtmlEscaped(), manifest->changelog)
-            // Rich text ignores line feeds: the offer's paragraphs, and the changelog's lines, need breaks.
-            .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        QStringLiteral("Une nouvelle version de Relevio est prête pour vous !\n\n• Version installée : %1\n"
+                       "• Nouvelle version : %2\n\nNouveautés :\n%3\n\nL'installation est rapide et "
+                       "automatique. Voulez-vous mettre à jour maintenant ?")
+            .arg(current, manifest->version, manifest->changelog);
     const int answer = user_dialogs().ask_choice(
         UserDialogs::MessageKind::Question, main_window_, QStringLiteral("Mise à Jour Disponible - Relevio"),
         offer, {QStringLiteral("Oui, Mettre à Jour"), QStringLiteral("Non, Plus Tard")}, 0, 1,
