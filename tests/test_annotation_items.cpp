@@ -342,6 +342,21 @@ private Q_SLOTS:
         QVERIFY(!shape.contains(QPointF(60, 4.5)));
     }
 
+    // A pasted paragraph in a number is drawn cut, the record keeps it whole.
+    void an_over_long_label_is_drawn_cut() {
+        const QString paragraph(10000, QLatin1Char('7'));
+        const RecordPtr record = probe("long", {0, 0}, {50, 0}, {{"number", paragraph.toStdString()}});
+        AnnotationItem item(record, project_.get());
+        const RecordPtr fifty = probe("fifty", {0, 0}, {50, 0}, {{"number", std::string(50, '7')}});
+        AnnotationItem reference(fifty, project_.get());
+        QVERIFY(item.boundingRect().width() < reference.boundingRect().width() + 25); // "…" for the rest
+        QCOMPARE(record->text("number"), paragraph);
+        const RecordPtr box =
+            ZPSOModel::create({{"position", point(10, 10)}, {"text", paragraph.toStdString()}});
+        ZPSOItem zpso(box, project_.get());
+        QVERIFY(zpso.boundingRect().width() < 200 * 25);
+    }
+
     void probe_color_rule_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("links");

@@ -7,6 +7,7 @@
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/items/annotation_item.h"
 #include "annotator/items/annotation_item_protocol.h"
+#include "annotator/items/leader_box.h"
 #include "annotator/items/text_item.h"
 #include "annotator/probe_results_service.h"
 #include "annotator/tools/edit_tool.h"
@@ -161,7 +162,7 @@ void AppContext::rename_probe(AnnotationItem& item) {
     if (!answer) {
         return;
     }
-    const QString number = answer->trimmed();
+    const QString number = answer->trimmed().left(LeaderBox::MAX_NUMBER_CHARS);
     if (number.isEmpty() || number == current) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "annotator/annotator_context.h"
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
+#include "annotator/items/leader_box.h"
 #include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
 #include "base/widgets/form_grid.h"
@@ -69,6 +70,7 @@ void ProbePropertiesPanel::build() {
     init_form_grid(identity_grid);
     number_edit = new QLineEdit;
     number_edit->setObjectName(QStringLiteral("number_edit"));
+    number_edit->setMaxLength(LeaderBox::MAX_NUMBER_CHARS);
     describe(number_edit, QStringLiteral("Numéro du sondage"),
              QStringLiteral("Identifiant du sondage affiché sur le plan."));
     add_form_row(identity_grid, QStringLiteral("Numéro :"), number_edit);

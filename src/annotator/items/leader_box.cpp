@@ -96,7 +96,12 @@ LeaderBox::LeaderBox(Look look, double box_size, double line_width, QPointF line
 
 LeaderBox LeaderBox::from_record(const Record& record, std::string_view text_field, bool box_shown,
                                  QPointF line_end) {
-    Look look{record.text(text_field),
+    QString text = record.text(text_field);
+    const int limit = text_field == "number" ? MAX_NUMBER_CHARS : MAX_BOX_TEXT_CHARS;
+    if (text.size() > limit) {
+        text = text.left(limit - 1) + QStringLiteral("…");
+    }
+    Look look{std::move(text),
               record.text("font_family"),
               QColor(record.text("color_hex")),
               box_shown,

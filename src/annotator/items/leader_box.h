@@ -22,6 +22,11 @@ class Record;
 // is in item coordinates and derives from the box size.
 class LeaderBox {
 public:
+    // Longer labels are drawn cut with "…" (the record keeps them whole): a pasted paragraph in a
+    // probe's number must not stretch its box across the plan and shrink the export around it.
+    // A box lists many numbers, so it may be longer.
+    static constexpr int MAX_NUMBER_CHARS = 50;
+    static constexpr int MAX_BOX_TEXT_CHARS = 200;
     struct Look {
         QString text;
         QString font_family;
