@@ -16,6 +16,7 @@
 #include "panels/layer_manager_widget.h"
 #include "project/image_adjuster.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGraphicsPixmapItem>
 #include <QListWidget>
@@ -238,6 +239,21 @@ private Q_SLOTS:
         QCOMPARE(values.value("brightness").toDouble(), brightness); // exact, not fuzzy
         QCOMPARE(values.value("contrast").toDouble(), contrast);
         QCOMPARE(values.value("grayscale").toBool(), grayscale);
+    }
+
+    // What a screen reader says: the check box's "&" and each slider's name.
+    void the_adjustment_controls_are_named() {
+        ImageAdjustmentPanel panel;
+        auto name_of = [](QWidget* widget) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            return accessible ? accessible->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name_of(panel.findChild<QCheckBox*>()), QStringLiteral("Noir & Blanc"));
+        QStringList sliders;
+        for (QSlider* slider : panel.findChildren<QSlider*>()) {
+            sliders << name_of(slider);
+        }
+        QCOMPARE(sliders, (QStringList{QStringLiteral("Luminosité"), QStringLiteral("Contraste")}));
     }
 
     void reset_notifies_once_per_control_that_moves() {

@@ -33,15 +33,23 @@ int position_of(const QVariant& value) {
 
 ImageAdjustmentPanel::ImageAdjustmentPanel(QWidget* parent)
     : QWidget(parent), brightness_(make_slider(this)), contrast_(make_slider(this)),
-      grayscale_(new QCheckBox(QStringLiteral("Noir & Blanc"), this)),
+      // "&&" shows one "&": a single one would be taken as a mnemonic and hidden.
+      grayscale_(new QCheckBox(QStringLiteral("Noir && Blanc"), this)),
       reset_(new QPushButton(QStringLiteral("Réinitialiser"), this)) {
     setObjectName(QStringLiteral("ImageAdjustmentPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 10, 5, 10);
     layout->setSpacing(10);
-    layout->addWidget(new QLabel(QStringLiteral("Luminosité:"), this));
+    // Labelled for assistive technologies too: a slider alone has no name.
+    auto* brightness_label = new QLabel(QStringLiteral("Luminosité:"), this);
+    brightness_label->setBuddy(brightness_);
+    brightness_->setAccessibleName(QStringLiteral("Luminosité"));
+    layout->addWidget(brightness_label);
     layout->addWidget(brightness_);
-    layout->addWidget(new QLabel(QStringLiteral("Contraste:"), this));
+    auto* contrast_label = new QLabel(QStringLiteral("Contraste:"), this);
+    contrast_label->setBuddy(contrast_);
+    contrast_->setAccessibleName(QStringLiteral("Contraste"));
+    layout->addWidget(contrast_label);
     layout->addWidget(contrast_);
     auto* row = new QHBoxLayout;
     row->addWidget(grayscale_);

@@ -20,7 +20,7 @@ ExportOptionsDialog::ExportOptionsDialog(QImage preview, QWidget* parent)
     quality_ = new QComboBox(group);
     quality_->addItems({QStringLiteral("Normal"), QStringLiteral("Haute")});
     quality_->setCurrentText(QStringLiteral("Haute"));
-    form->addRow(QStringLiteral("Qualité:"), quality_);
+    form->addRow(QStringLiteral("Qualité :"), quality_);
     layout->addWidget(group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
