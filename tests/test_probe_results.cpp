@@ -12,6 +12,7 @@
 #include "annotator/dialogs/renumber_dialog.h"
 #include "annotator/items/annotation_item_factory.h"
 #include "annotator/items/annotation_item_protocol.h"
+#include "base/notifier.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_service.h"
 #include "panels/probe_properties_panel.h"
@@ -579,6 +580,20 @@ private Q_SLOTS:
         dialogs->file_answers = {dir.filePath(QStringLiteral("registre"))};
         QVERIFY(project().export_probe_register());
         QCOMPARE(read_file(dir.filePath(QStringLiteral("registre.csv"))), expected);
+        // Said with a toast, as an image export says it.
+        struct ToastRecorder : QWidget, Notifier {
+            void show_toast(const QString& kind, const QString& text) override {
+                toasts << kind + ": " + text;
+            }
+            void begin_status_task(const QString&, int) override {}
+            void update_status_task(int) override {}
+            void end_status_task(const QString&, int) override {}
+            QStringList toasts;
+        } window_of_the_export;
+        dialogs->file_answers = {dir.filePath(QStringLiteral("registre2"))};
+        QVERIFY(ProbeRegister::export_register(project(), &window_of_the_export, {}));
+        QCOMPARE(window_of_the_export.toasts,
+                 QStringList{QStringLiteral("success: Registre exporté : registre2.csv")});
     }
 
     void register_without_probe_is_refused() {

@@ -1,6 +1,7 @@
 #include "project/probe_register.h"
 
 #include "base/logger.h"
+#include "base/notifier.h"
 #include "base/user_dialogs.h"
 #include "core/records/annotation_models.h"
 #include "project/asbestos_results.h"
@@ -87,8 +88,11 @@ bool ProbeRegister::export_register(const ProjectManager& project, QWidget* pare
             QStringLiteral("Impossible d'enregistrer le registre.\nErreur: %1").arg(error));
         return false;
     }
+    const QString file_name = QFileInfo(path).fileName();
+    // The same word as after an image export: a toast, and the status bar.
+    raise_toast(parent, QLatin1String(TOAST_SUCCESS), QStringLiteral("Registre exporté : %1").arg(file_name));
     if (status) {
-        status(QStringLiteral("Registre exporté avec succès : %1").arg(QFileInfo(path).fileName()), 3000);
+        status(QStringLiteral("Registre exporté avec succès : %1").arg(file_name), 3000);
     }
     return true;
 }
