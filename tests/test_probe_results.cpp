@@ -95,6 +95,22 @@ std::function<int(QDialog&)> renumber_from(int first, NumberingOrder order) {
     };
 }
 
+// Points 1 "Positif", 2 "Non analysé", 3 "Négatif" and, in a group, 4 "Positif"; an SV linked to 1
+// whose own field says "Négatif", an SD linked to 2 and 3, an SV linked to 4, a box linked to the
+// first SV.
+struct SmallSurvey {
+    RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
+    RecordPtr p2 = probe("p2", "prelevement", "2");
+    RecordPtr p3 = probe("p3", "prelevement", "3", kNegative);
+    RecordPtr p4 = probe("p4", "prelevement", "4", kPositive);
+    RecordPtr sv1 = linked("sv1", "sv", "SV: 1", {"p1"}, kNegative);
+    RecordPtr sd = linked("sd", "sd", "SD: 2, 3", {"p2", "p3"});
+    RecordPtr sv4 = linked("sv4", "sv", "SV: 4", {"p4"});
+    RecordPtr zpso = box({"sv1"}, "ZPSO: SV: 1");
+
+    RecordList records() const { return {p1, p2, p3, make_group({p4}), sv1, sd, sv4, zpso}; }
+};
+
 QString csv_row_of(const QByteArray& csv, const QString& number) {
     for (const QString& row : QString::fromUtf8(csv).split(QStringLiteral("\r\n"))) {
         if (row.startsWith(number + QLatin1Char(';'))) {
@@ -231,15 +247,10 @@ private Q_SLOTS:
     // A box linked to an SV whose sampling point is positive is red, although the SV's own field
     // says "Négatif"; an SV of a grouped positive point is red; an SD with evidence missing is black.
     void items_show_the_effective_colours() {
-        const RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
-        const RecordPtr p2 = probe("p2", "prelevement", "2");
-        const RecordPtr p3 = probe("p3", "prelevement", "3", kNegative);
-        const RecordPtr p4 = probe("p4", "prelevement", "4", kPositive);
-        const RecordPtr sv1 = linked("sv1", "sv", "SV: 1", {"p1"}, kNegative);
-        const RecordPtr sd = linked("sd", "sd", "SD: 2, 3", {"p2", "p3"});
-        const RecordPtr sv4 = linked("sv4", "sv", "SV: 4", {"p4"});
-        const RecordPtr zpso = box({"sv1"}, "ZPSO: SV: 1");
-        for (const RecordPtr& record : {p1, p2, p3, make_group({p4}), sv1, sd, sv4, zpso}) {
+        const SmallSurvey survey;
+        const auto& [p1, sv1, sd, sv4, zpso] =
+            std::tie(survey.p1, survey.sv1, survey.sd, survey.sv4, survey.zpso);
+        for (const RecordPtr& record : survey.records()) {
             show_in_scene(*window, record);
         }
         QCOMPARE(sv1->text("color_hex"), kRed);
@@ -603,19 +614,13 @@ private Q_SLOTS:
 
     // The whole chain from a stored project, without a window, as a surveyor's script would run it.
     void command_line_save_and_register_agree_with_the_plan() {
-        const RecordPtr p1 = probe("p1", "prelevement", "1", kPositive);
-        const RecordPtr p2 = probe("p2", "prelevement", "2");
-        const RecordPtr p3 = probe("p3", "prelevement", "3", kNegative);
-        const RecordPtr p4 = probe("p4", "prelevement", "4", kPositive);
-        const RecordPtr sv1 = linked("sv1", "sv", "SV: 1", {"p1"}, kNegative);
-        const RecordPtr sd = linked("sd", "sd", "SD: 2, 3", {"p2", "p3"});
-        const RecordPtr sv4 = linked("sv4", "sv", "SV: 4", {"p4"});
-        const RecordPtr zpso = box({"sv1"}, "ZPSO: SV: 1");
+        const SmallSurvey survey;
+        const auto& [sv1, sd, sv4, zpso] = std::tie(survey.sv1, survey.sd, survey.sv4, survey.zpso);
         for (const RecordPtr& record : {sv1, zpso}) {
             record->set_text("color_hex", kGreen); // as the faulty rule left them
         }
         Json annotations = Json::array();
-        for (const RecordPtr& record : {p1, p2, p3, make_group({p4}), sv1, sd, sv4, zpso}) {
+        for (const RecordPtr& record : survey.records()) {
             annotations.push_back(record->to_json());
         }
         const Json stored = {{"image_filename", "background_image.png"},
