@@ -140,6 +140,29 @@ private Q_SLOTS:
         QVERIFY(!visible(wall_tool()->preview_line()));
     }
 
+    // Undo while drawing a chain takes back its last wall: the next click starts from the end of
+    // the wall before it, not from the undone one's end, attached to nothing.
+    void undo_during_a_chain_goes_on_from_the_last_wall_left() {
+        ui.use("tool_wall");
+        ui.click({0, 0});
+        ui.click({100, 0});
+        ui.click({100, 100});
+        QCOMPARE(plan().size(), std::size_t(2));
+        ui.tab->history_service->undo();
+        QCOMPARE(plan().size(), std::size_t(1));
+        ui.hover({200, 0});
+        ui.click({200, 0});
+        QCOMPARE(plan().size(), std::size_t(2));
+        QCOMPARE(plan()[1]->point("p1"), QPointF(100, 0));
+        // Undoing every wall of the chain brings it back to its first point.
+        ui.tab->history_service->undo();
+        ui.tab->history_service->undo();
+        QVERIFY(plan().empty());
+        ui.click({0, 100});
+        QCOMPARE(plan().size(), std::size_t(1));
+        QCOMPARE(plan()[0]->point("p1"), QPointF(0, 0));
+    }
+
     // The minimum step is half the grid, in Manhattan length, after snapping: an aligned point 9 units
     // from the last vertex is refused, one 10 units away makes a wall.
     void wall_minimum_step_data() {

@@ -2,6 +2,7 @@
 
 #include "base/app_constants.h"
 #include "core/records/plan_models.h"
+#include "plan/commands/plan_command_support.h"
 #include "plan/items/plan_item_protocol.h"
 #include "plan/plan_drawer_tab.h"
 #include "plan/tools/plan_tool_support.h"
@@ -48,6 +49,7 @@ void CreateWallTool::deactivate() {
     set_hover_tracking(false);
     remove_aids();
     points_.clear();
+    chain_ids_.clear();
     show_status(QString());
 }
 
@@ -55,6 +57,14 @@ void CreateWallTool::reset_tool_state() {
     remove_aids();
     create_aids();
     points_.clear();
+    chain_ids_.clear();
+}
+
+void CreateWallTool::drop_undone_walls() {
+    while (!chain_ids_.isEmpty() && !find_plan_record(tab_.project_items(), chain_ids_.last())) {
+        chain_ids_.removeLast();
+        points_.removeLast();
+    }
 }
 
 void CreateWallTool::remove_aids() {
@@ -168,6 +178,7 @@ void CreateWallTool::on_press(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    drop_undone_walls();
     const QPointF raw = scene_pos(event);
     const QPointF snapped = get_snapped_pos(raw, points_.isEmpty() ? raw : points_.last());
     if (points_.isEmpty()) {
@@ -193,9 +204,11 @@ void CreateWallTool::on_press(QMouseEvent* event) {
         setting_number(tab_.settings(), QStringLiteral("preferences.defaults.wall_thickness"), 8.0);
     add_plan_record(tab_, WallModel::create(values));
     points_.append(snapped);
+    chain_ids_.append(QString::fromStdString(values["id"].get<std::string>()));
 }
 
 void CreateWallTool::on_move(QMouseEvent* event) {
+    drop_undone_walls();
     if (points_.isEmpty()) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 namespace relevio {
 
@@ -50,6 +51,8 @@ public:
 
 private:
     void reset_tool_state();
+    // An undo may take back walls of the chain: it goes on from the last one still drawn.
+    void drop_undone_walls();
     void create_aids();
     void remove_aids();
     void hide_snap_aids();
@@ -58,6 +61,7 @@ private:
 
     PlanDrawerTab& tab_;
     QList<QPointF> points_;
+    QStringList chain_ids_; // the wall drawn from each point to the next
     PreviewHandle indicator_;
     PreviewHandle vertical_guide_;
     PreviewHandle horizontal_guide_;
