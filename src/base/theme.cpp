@@ -300,31 +300,20 @@ QGraphicsView {
 QLabel, QCheckBox, QRadioButton {
     color: {text_main};
 }
-QCheckBox::indicator {
+QCheckBox::indicator, QRadioButton::indicator {
     width: 14px;
     height: 14px;
     border: 1px solid {text_dim};
     border-radius: 3px;
     background-color: {bg_main};
 }
-QCheckBox::indicator:hover {
-    border: 1px solid {accent_light};
-}
-QCheckBox::indicator:checked {
-    background-color: {accent};
-    border: 1px solid {accent_hover};
-}
 QRadioButton::indicator {
-    width: 14px;
-    height: 14px;
-    border: 1px solid {text_dim};
     border-radius: 8px;
-    background-color: {bg_main};
 }
-QRadioButton::indicator:hover {
+QCheckBox::indicator:hover, QRadioButton::indicator:hover {
     border: 1px solid {accent_light};
 }
-QRadioButton::indicator:checked {
+QCheckBox::indicator:checked, QRadioButton::indicator:checked {
     background-color: {accent};
     border: 1px solid {accent_hover};
 }
