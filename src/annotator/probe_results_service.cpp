@@ -1,6 +1,7 @@
 #include "annotator/probe_results_service.h"
 
 #include "annotator/commands/add_items_command.h"
+#include "annotator/commands/annotator_scene_sync.h"
 #include "annotator/commands/update_properties_command.h"
 #include "annotator/dialogs/amiante_results_dialog.h"
 #include "annotator/dialogs/renumber_dialog.h"
@@ -20,37 +21,20 @@
 
 namespace relevio {
 
-namespace {
-
-// The item showing each probe, group children included (first in stacking order), in one pass.
-QHash<QString, QGraphicsItem*> probe_items_by_id(const QGraphicsScene& scene) {
-    QHash<QString, QGraphicsItem*> shown;
-    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
-        const AnnotationItemProtocol* annotation = as_annotation_item(item);
-        if (annotation && AnnotationModel::is(annotation->model()) &&
-            !shown.contains(annotation->model()->id())) {
-            shown.insert(annotation->model()->id(), item);
-        }
-    }
-    return shown;
-}
-
-} // namespace
-
 std::vector<ProbeResultsService::Update>
 ProbeResultsService::build_updates(const std::vector<std::pair<QString, QString>>& changes,
                                    const QGraphicsScene& scene) {
-    const QHash<QString, QGraphicsItem*> shown = probe_items_by_id(scene);
+    const QHash<QString, AnnotationItemProtocol*> shown = index_shown_items(&scene);
     std::vector<Update> updates;
     for (const auto& [id, result] : changes) {
-        QGraphicsItem* item = shown.value(id);
-        if (!item) {
+        AnnotationItemProtocol* item = shown.value(id);
+        if (!item || !AnnotationModel::is(item->model())) {
             continue;
         }
         Json change = Json::object();
         change["result"] = result.toStdString();
         change["color_hex"] = result_color(result).toStdString();
-        updates.emplace_back(item, std::move(change));
+        updates.emplace_back(&item->graphics_item(), std::move(change));
     }
     return updates;
 }
@@ -136,12 +120,12 @@ bool ProbeResultsService::renumber_sampling_points() {
     if (user_dialogs().exec_dialog(dialog) != QDialog::Accepted) {
         return false;
     }
-    const QHash<QString, QGraphicsItem*> shown = probe_items_by_id(*s.scene);
+    const QHash<QString, AnnotationItemProtocol*> shown = index_shown_items(s.scene);
     std::vector<QGraphicsItem*> items;
     std::vector<Json> changes;
     for (const auto& [point, number] : renumbering(annotations, dialog.first_number(), dialog.order())) {
-        if (QGraphicsItem* item = shown.value(point->id())) {
-            items.push_back(item);
+        if (AnnotationItemProtocol* item = shown.value(point->id())) {
+            items.push_back(&item->graphics_item());
             changes.push_back(Json{{"number", number.toStdString()}});
         }
     }

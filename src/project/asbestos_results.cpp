@@ -26,18 +26,6 @@ QString combine(bool positive, bool pending, bool negative) {
     return QString::fromUtf8(RESULT_NEGATIVE);
 }
 
-void visit_all(const RecordList& records, const std::function<void(const RecordPtr&)>& visit) {
-    for (const RecordPtr& record : records) {
-        if (!record) {
-            continue;
-        }
-        visit(record);
-        if (record->has_children()) {
-            visit_all(record->children(), visit);
-        }
-    }
-}
-
 } // namespace
 
 QString result_color(const QString& result) {
@@ -58,7 +46,15 @@ QString normalised_result(const QString& stored) {
 }
 
 void for_each_annotation(const RecordList& annotations, const std::function<void(const RecordPtr&)>& visit) {
-    visit_all(annotations, visit);
+    for (const RecordPtr& record : annotations) {
+        if (!record) {
+            continue;
+        }
+        visit(record);
+        if (record->has_children()) {
+            for_each_annotation(record->children(), visit);
+        }
+    }
 }
 
 bool is_linked_probe(const Record& record) {
@@ -89,7 +85,7 @@ QString linked_label(const QString& prefix, QStringList numbers) {
 }
 
 AsbestosResults::AsbestosResults(const RecordList& annotations) : annotations_(&annotations) {
-    visit_all(annotations, [this](const RecordPtr& record) {
+    for_each_annotation(annotations, [this](const RecordPtr& record) {
         if (AnnotationModel::is(record) && !probes_.contains(record->id())) {
             probes_.insert(record->id(), record.get());
         }
@@ -186,7 +182,7 @@ QString AsbestosResults::generated_label(const Record& record) const {
 
 AsbestosResults::Counts AsbestosResults::count_samples() const {
     Counts counts;
-    visit_all(*annotations_, [&counts](const RecordPtr& record) {
+    for_each_annotation(*annotations_, [&counts](const RecordPtr& record) {
         if (!carries_own_result(*record)) {
             return;
         }

@@ -70,17 +70,25 @@ void hide_record(AnnotatorContext& context, const RecordPtr& record) {
     }
 }
 
+QHash<QString, AnnotationItemProtocol*> index_shown_items(const QGraphicsScene* scene) {
+    QHash<QString, AnnotationItemProtocol*> index;
+    if (!scene) {
+        return index;
+    }
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model() && !index.contains(annotation->model()->id())) {
+            index.insert(annotation->model()->id(), annotation);
+        }
+    }
+    return index;
+}
+
 void show_label_changes(AnnotatorContext& context, const std::vector<LabelChange>& changes, bool undone) {
     if (changes.empty() || !context.scene) {
         return;
     }
-    QHash<QString, AnnotationItemProtocol*> shown;
-    for (QGraphicsItem* item : context.scene->items(Qt::AscendingOrder)) {
-        AnnotationItemProtocol* annotation = as_annotation_item(item);
-        if (annotation && annotation->model() && !shown.contains(annotation->model()->id())) {
-            shown.insert(annotation->model()->id(), annotation);
-        }
-    }
+    const QHash<QString, AnnotationItemProtocol*> shown = index_shown_items(context.scene);
     for (const LabelChange& change : changes) {
         AnnotationItemProtocol* annotation = shown.value(change.record->id());
         if (!annotation) {

@@ -3,6 +3,7 @@
 #include "core/records/record.h"
 #include "project/linked_labels.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -13,6 +14,7 @@ class QGraphicsScene;
 namespace relevio {
 
 class AnnotatorContext;
+class AnnotationItemProtocol;
 
 // The record-to-item bookkeeping shared by the annotator commands. Commands hold records only: the
 // scene is rebuilt under them, so at every execute and undo they find the item showing a record by
@@ -32,6 +34,10 @@ QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record,
 // Takes the top-level item showing the record out of the scene and destroys it; the record keeps
 // everything needed to build it again.
 void hide_record(AnnotatorContext& context, const RecordPtr& record);
+
+// The item showing each record id (the first in ascending stacking order, group children too),
+// gathered in one pass: a command over hundreds of items must not search the scene once per item.
+QHash<QString, AnnotationItemProtocol*> index_shown_items(const QGraphicsScene* scene);
 
 // Shows the labels of these changes (the `after` texts, or the `before` ones once `undone`) on the
 // items drawing those records, which may hold copies of them, and refreshes the items.

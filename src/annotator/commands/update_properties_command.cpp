@@ -35,30 +35,6 @@ UpdatePropertiesCommand::UpdatePropertiesCommand(AnnotatorContext& context,
     }
 }
 
-namespace {
-
-// The item showing each id (the first in ascending stacking order, as find_item_by_model_id
-// answers), gathered in one pass: a command over hundreds of items must not search the scene
-// once per item.
-QHash<QString, AnnotationItemProtocol*> index_scene(const QGraphicsScene* scene) {
-    QHash<QString, AnnotationItemProtocol*> index;
-    if (!scene) {
-        return index;
-    }
-    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
-        AnnotationItemProtocol* annotation = as_annotation_item(item);
-        if (annotation && annotation->model()) {
-            const QString id = annotation->model()->id();
-            if (!index.contains(id)) {
-                index.insert(id, annotation);
-            }
-        }
-    }
-    return index;
-}
-
-} // namespace
-
 RecordPtr
 UpdatePropertiesCommand::current_record(const RecordPtr& held,
                                         const QHash<QString, AnnotationItemProtocol*>& shown) const {
@@ -70,7 +46,7 @@ UpdatePropertiesCommand::current_record(const RecordPtr& held,
 
 void UpdatePropertiesCommand::execute() {
     old_props_list_.clear();
-    const QHash<QString, AnnotationItemProtocol*> shown = index_scene(context_.scene);
+    const QHash<QString, AnnotationItemProtocol*> shown = index_shown_items(context_.scene);
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const RecordPtr record = current_record(records_[i], shown);
         Json old_values = Json::object();
@@ -102,7 +78,7 @@ void UpdatePropertiesCommand::undo() {
 }
 
 void UpdatePropertiesCommand::apply(const std::vector<Json>& props_list) {
-    const QHash<QString, AnnotationItemProtocol*> shown = index_scene(context_.scene);
+    const QHash<QString, AnnotationItemProtocol*> shown = index_shown_items(context_.scene);
     QHash<QString, Record*> top_level_by_id;
     for (const RecordPtr& top_level : context_.project_manager->annotations) {
         if (top_level && !top_level_by_id.contains(top_level->id())) {
