@@ -66,7 +66,8 @@ class TestLayerAndAdjustmentPanels : public QObject {
         return ids;
     }
     void use_three_layers() {
-        project().layers = Json::array({layer("default", "Calque 1"), layer("l2", "Calque 2"), layer("l3", "Calque 3")});
+        project().layers =
+            Json::array({layer("default", "Calque 1"), layer("l2", "Calque 2"), layer("l3", "Calque 3")});
         layers().populate_layers();
     }
 
@@ -113,7 +114,8 @@ private Q_SLOTS:
         rows().setCurrentRow(0);
         layers().remove_layer();
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Action impossible")});
-        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Le calque par défaut ne peut pas être supprimé."));
+        QCOMPARE(dialogs->asked.back().text,
+                 QStringLiteral("Le calque par défaut ne peut pas être supprimé."));
         QCOMPARE(project_layer_ids(), (QStringList{"default", "l2", "l3"}));
     }
 
@@ -149,20 +151,75 @@ private Q_SLOTS:
         dialogs->yes_no_answers = {true};
         layers().remove_layer();
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Supprimer le calque"));
-        QCOMPARE(dialogs->asked.back().text,
-                 QStringLiteral("Voulez-vous vraiment supprimer le calque « Calque 2 » et toutes les annotations "
-                                "qu'il contient ?"));
+        QCOMPARE(
+            dialogs->asked.back().text,
+            QStringLiteral("Voulez-vous vraiment supprimer le calque « Calque 2 » et toutes les annotations "
+                           "qu'il contient ?"));
         QCOMPARE(project_layer_ids(), (QStringList{"default", "l3"}));
         QCOMPARE(project().annotations.size(), std::size_t(1)); // "gone" and "added" went with their layer
         QVERIFY(!find_top_level_item(*window->context->scene, QStringLiteral("gone")));
         QVERIFY(find_top_level_item(*window->context->scene, QStringLiteral("kept")));
-        // Nothing recorded before the removal can bring its records back.
-        QVERIFY(!window->context->history_service->can_undo());
 
         layers().add_layer();
         QCOMPARE(row_names(), (QStringList{"Calque 1", "Calque 3", "Calque 3"}));
         QCOMPARE(rows().currentRow(), 2);
         QCOMPARE(layers().get_active_layer_id(), project_layer_ids().last());
+    }
+
+    void removing_a_layer_is_one_step_that_undo_restores_in_place_after_earlier_steps() {
+        project().layers = Json::array({layer("default", "Calque 1"), layer("l2", "Calque 2"),
+                                        layer("l3", "Calque 3"), layer("l4", "Calque 4")});
+        layers().populate_layers();
+        const RecordPtr first = probe_on("first", "l2");
+        const RecordPtr middle = probe_on("middle", "default");
+        const RecordPtr last = probe_on("last", "l2");
+        middle->set_text("number", QStringLiteral("4"));
+        // An SV on another layer names the sampling point about to go: its label follows, and comes back.
+        const RecordPtr sv = make_probe({80, 80}, {90, 90},
+                                        {{"id", "sv"},
+                                         {"probe_type", "sv"},
+                                         {"number", "SV: 1"},
+                                         {"linked_probe_ids", Json::array({"first"})},
+                                         {"layer_id", "l3"}});
+        for (const RecordPtr& record : {first, middle, last, sv}) {
+            show_in_scene(*window, record);
+        }
+        // A merge done before the removal stays undoable after it.
+        dialogs->yes_no_answers = {true};
+        layers().merge_layers(QStringLiteral("l4"), QStringLiteral("default"));
+        QCOMPARE(project_layer_ids(), (QStringList{"default", "l2", "l3"}));
+
+        rows().setCurrentRow(1);
+        dialogs->yes_no_answers = {true};
+        layers().remove_layer();
+        QCOMPARE(dialogs->asked.back().informative_text,
+                 QStringLiteral("Cette action est annulable (Ctrl+Z)."));
+        QCOMPARE(project_layer_ids(), (QStringList{"default", "l3"}));
+        QCOMPARE(project().annotations.size(), std::size_t(2));
+        QCOMPARE(sv->text("number"), QStringLiteral("SV"));
+        QVERIFY(!project().work_is_saved);
+
+        window->context->history_service->undo();
+        QCOMPARE(project_layer_ids(), (QStringList{"default", "l2", "l3"}));
+        QCOMPARE(row_names(), (QStringList{"Calque 1", "Calque 2", "Calque 3"}));
+        QStringList order;
+        for (const RecordPtr& record : project().annotations) {
+            order << record->id();
+        }
+        QCOMPARE(order, (QStringList{"first", "middle", "last", "sv"}));
+        QVERIFY(project().annotations.front() == first); // the very records, not copies
+        QCOMPARE(sv->text("number"), QStringLiteral("SV: 1"));
+        for (const char* id : {"first", "last", "sv"}) {
+            QVERIFY2(find_top_level_item(*window->context->scene, QString::fromLatin1(id)), id);
+        }
+
+        window->context->history_service->redo();
+        QCOMPARE(project_layer_ids(), (QStringList{"default", "l3"}));
+        QVERIFY(!find_top_level_item(*window->context->scene, QStringLiteral("first")));
+        window->context->history_service->undo();
+        // ... and the merge recorded before is still there to undo.
+        window->context->history_service->undo();
+        QCOMPARE(project_layer_ids(), (QStringList{"default", "l2", "l3", "l4"}));
     }
 
     void renaming_the_current_layer_updates_the_canvas_label_literally() {
@@ -171,7 +228,8 @@ private Q_SLOTS:
         QCOMPARE(window->canvas_view->active_layer_text(), QStringLiteral("Calque actif : Calque 2"));
         rows().item(1)->setText(QStringLiteral("<b>Salle & Co</b>"));
         QVERIFY(project().layers[1]["name"] == Json("<b>Salle & Co</b>"));
-        QCOMPARE(window->canvas_view->active_layer_text(), QStringLiteral("Calque actif : <b>Salle & Co</b>"));
+        QCOMPARE(window->canvas_view->active_layer_text(),
+                 QStringLiteral("Calque actif : <b>Salle & Co</b>"));
         // An empty name is kept as typed.
         rows().item(1)->setText(QString());
         QVERIFY(project().layers[1]["name"] == Json(""));
@@ -191,7 +249,8 @@ private Q_SLOTS:
         show_in_scene(*window, moved);
         layers().merge_layers(QStringLiteral("l2"), QStringLiteral("default"));
         QCOMPARE(project_layer_ids(), (QStringList{"default", "l2", "l3"})); // answered no
-        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Voulez-vous vraiment fusionner le calque « Calque 2 » ?"));
+        QCOMPARE(dialogs->asked.back().text,
+                 QStringLiteral("Voulez-vous vraiment fusionner le calque « Calque 2 » ?"));
 
         dialogs->yes_no_answers = {true};
         layers().merge_layers(QStringLiteral("l2"), QStringLiteral("default"));
@@ -218,11 +277,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("brightness");
         QTest::addColumn<double>("contrast");
         QTest::addColumn<bool>("grayscale");
-        QTest::newRow("1.15 / 0.57 / grey") << QVariantMap{{"brightness", 1.15}, {"contrast", 0.57}, {"grayscale", true}}
-                                             << 115 << 57 << 1.15 << 0.57 << true;
-        QTest::newRow("2.0 clamps to 1.5") << QVariantMap{{"brightness", 2.0}} << 150 << 100 << 1.5 << 1.0 << false;
-        QTest::newRow("0.1 clamps to 0.5") << QVariantMap{{"brightness", 0.1}} << 50 << 100 << 0.5 << 1.0 << false;
-        QTest::newRow("missing contrast is 1.0") << QVariantMap{{"brightness", 0.8}} << 80 << 100 << 0.8 << 1.0 << false;
+        QTest::newRow("1.15 / 0.57 / grey")
+            << QVariantMap{{"brightness", 1.15}, {"contrast", 0.57}, {"grayscale", true}} << 115 << 57 << 1.15
+            << 0.57 << true;
+        QTest::newRow("2.0 clamps to 1.5")
+            << QVariantMap{{"brightness", 2.0}} << 150 << 100 << 1.5 << 1.0 << false;
+        QTest::newRow("0.1 clamps to 0.5")
+            << QVariantMap{{"brightness", 0.1}} << 50 << 100 << 0.5 << 1.0 << false;
+        QTest::newRow("missing contrast is 1.0")
+            << QVariantMap{{"brightness", 0.8}} << 80 << 100 << 0.8 << 1.0 << false;
     }
     void stored_values_restore_exactly_and_out_of_range_values_clamp() {
         QFETCH(QVariantMap, stored);

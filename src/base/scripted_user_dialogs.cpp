@@ -26,8 +26,9 @@ void ScriptedUserDialogs::show_message(MessageKind, QWidget*, const QString& tit
 }
 
 bool ScriptedUserDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text, bool,
-                                     const QString&) {
+                                     const QString& informative_text) {
     Question question{QStringLiteral("yes_no"), title, text};
+    question.informative_text = informative_text;
     const bool answer = take_or<bool>(yes_no_answers, question.answered, false);
     asked.push_back(question);
     return answer;
@@ -153,7 +154,8 @@ bool HeadlessUserDialogs::confirm_overwrite(QWidget*, const QString&) {
     return true;
 }
 
-std::optional<QString> HeadlessUserDialogs::get_text(QWidget*, const QString&, const QString&, const QString&) {
+std::optional<QString> HeadlessUserDialogs::get_text(QWidget*, const QString&, const QString&,
+                                                     const QString&) {
     return std::nullopt;
 }
 

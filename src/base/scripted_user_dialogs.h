@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;
         bool answered = false;
+        QString informative_text; // yes/no questions only
     };
 
     // Also answers confirm_overwrite, whose question text is the path.

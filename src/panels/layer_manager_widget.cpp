@@ -2,6 +2,7 @@
 
 #include "annotator/annotator_context.h"
 #include "annotator/commands/merge_layers_command.h"
+#include "annotator/commands/remove_layer_command.h"
 #include "base/json.h"
 #include "base/user_dialogs.h"
 #include "core/history_manager.h"
@@ -26,7 +27,8 @@ QString string_member(const Json& layer, const char* key) {
         return QString();
     }
     const auto found = layer.find(key);
-    return found != layer.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+    return found != layer.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                      : QString();
 }
 
 QString layer_id(const Json& layer) {
@@ -62,7 +64,8 @@ int layer_index(const Json& layers, const QString& id) {
 
 LayerManagerWidget::LayerManagerWidget(AnnotatorContext& context, QWidget* parent)
     : QWidget(parent), context_(context), list_(new QListWidget(this)),
-      add_button_(new QPushButton(QStringLiteral("+"), this)), remove_button_(new QPushButton(QStringLiteral("-"), this)) {
+      add_button_(new QPushButton(QStringLiteral("+"), this)),
+      remove_button_(new QPushButton(QStringLiteral("-"), this)) {
     setObjectName(QStringLiteral("LayerManagerWidget"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 0);
@@ -140,7 +143,8 @@ QString LayerManagerWidget::get_active_layer_id() const {
 
 void LayerManagerWidget::emit_active_layer() {
     const QListWidgetItem* current = list_->currentItem();
-    Q_EMIT active_layer_changed(current ? QStringLiteral("Calque actif : %1").arg(current->text()) : QString());
+    Q_EMIT active_layer_changed(current ? QStringLiteral("Calque actif : %1").arg(current->text())
+                                        : QString());
 }
 
 void LayerManagerWidget::on_current_changed(QListWidgetItem* /*current*/) {
@@ -180,9 +184,9 @@ void LayerManagerWidget::on_rows_moved() {
     }
     if (list_->count() == 0 || layer_id_of(list_->item(0)) != QLatin1String(DEFAULT_LAYER_ID)) {
         populate_layers(); // the project still holds the previous order
-        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
-                                    QStringLiteral("Action impossible"),
-                                    QStringLiteral("Le calque par défaut doit toujours rester en première position."));
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Warning, dialog_parent(), QStringLiteral("Action impossible"),
+            QStringLiteral("Le calque par défaut doit toujours rester en première position."));
         return;
     }
     Json& layers = context_.project_manager->layers;
@@ -231,27 +235,17 @@ void LayerManagerWidget::remove_layer() {
         return;
     }
     const QString name = current->text();
-    if (!ask_yes_no(dialog_parent(), QStringLiteral("Supprimer le calque"),
-                    QStringLiteral("Voulez-vous vraiment supprimer le calque « %1 » et toutes les annotations qu'il "
-                                   "contient ?")
-                        .arg(name),
-                    QStringLiteral("no"))) {
+    if (!ask_yes_no(
+            dialog_parent(), QStringLiteral("Supprimer le calque"),
+            QStringLiteral("Voulez-vous vraiment supprimer le calque « %1 » et toutes les annotations qu'il "
+                           "contient ?")
+                .arg(name),
+            QStringLiteral("no"), QStringLiteral("Cette action est annulable (Ctrl+Z)."))) {
         return;
     }
-    // Nothing may stay half-edited on a record about to disappear.
-    context_.settle_before_change();
-    context_.layer_service->remove_layer_and_contents(id);
-    // The removal cannot be undone, and the steps recorded before it refer to records that are gone:
-    // replaying them would bring records back onto a layer that no longer exists.
-    if (context_.history_manager) {
-        context_.history_manager->clear();
-    }
-    if (context_.host) {
-        context_.host->rebuild_scene_from_models();
-    }
-    populate_layers();
+    context_.history_service->execute(
+        std::make_unique<RemoveLayerCommand>(context_, id, [this] { populate_layers(); }));
     Q_EMIT layers_changed();
-    context_.mark_as_unsaved();
 }
 
 void LayerManagerWidget::merge_layers(const QString& source_id, const QString& target_id) {
@@ -262,8 +256,8 @@ void LayerManagerWidget::merge_layers(const QString& source_id, const QString& t
     }
     const QString name = layer_name(layers[static_cast<std::size_t>(source)]);
     if (!ask_yes_no(dialog_parent(), QStringLiteral("Fusionner les calques"),
-                    QStringLiteral("Voulez-vous vraiment fusionner le calque « %1 » ?").arg(name), QStringLiteral("no"),
-                    QStringLiteral("Cette action est annulable (Ctrl+Z)."))) {
+                    QStringLiteral("Voulez-vous vraiment fusionner le calque « %1 » ?").arg(name),
+                    QStringLiteral("no"), QStringLiteral("Cette action est annulable (Ctrl+Z)."))) {
         return;
     }
     context_.history_service->execute(
