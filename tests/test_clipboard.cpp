@@ -199,6 +199,78 @@ private Q_SLOTS:
         QCOMPARE(pasted_sv->text_list("linked_probe_ids"), QStringList({"x-1"}));
     }
 
+    void a_pasted_group_takes_free_numbers_and_what_was_copied_together_links_to_the_copies() {
+        add(make_probe({0, 0}, {10, 10}, {{"id", "p5"}, {"number", "5"}}));
+        RecordPtr two = make_probe({100, 0}, {110, 10}, {{"id", "p2"}, {"number", "2"}});
+        RecordPtr four = make_probe({200, 0}, {210, 10}, {{"id", "p4"}, {"number", "4"}});
+        RecordPtr group = make_group({two, four});
+        // Made from its links, so it follows them; the other SV names a point left out of the copy.
+        RecordPtr sv = make_probe(
+            {300, 0}, {310, 10},
+            {{"id", "sv"}, {"probe_type", "sv"}, {"number", "SV: 2"}, {"linked_probe_ids", {"p2"}}});
+        RecordPtr outside = make_probe(
+            {400, 0}, {410, 10},
+            {{"id", "sv5"}, {"probe_type", "sv"}, {"number", "SV: 5"}, {"linked_probe_ids", {"p5"}}});
+        RecordPtr box =
+            make_zpso({500, 0}, {550, 0}, {{"text", "ZPSO: 4, SV: 2"}, {"linked_probe_ids", {"sv", "p4"}}});
+        select({add(group), add(sv), add(outside), add(box)});
+        window->copy_action->trigger();
+        const std::size_t before = project->annotations.size();
+        window->paste_action->trigger();
+        const RecordList pasted = pasted_since(before);
+        QCOMPARE(pasted.size(), std::size_t(4));
+        auto pasted_where = [&pasted](const std::function<bool(const RecordPtr&)>& match) {
+            const auto found = std::find_if(pasted.begin(), pasted.end(), match);
+            return found == pasted.end() ? RecordPtr() : *found;
+        };
+        const RecordPtr pasted_group = pasted_where([](const RecordPtr& r) { return r->has_children(); });
+        QVERIFY(pasted_group);
+        const RecordPtr two_copy = pasted_group->children()[0];
+        const RecordPtr four_copy = pasted_group->children()[1];
+        QCOMPARE(two_copy->text("number"), QStringLiteral("6"));
+        QCOMPARE(four_copy->text("number"), QStringLiteral("7"));
+        const RecordPtr sv_copy = pasted_where([](const RecordPtr& r) {
+            return AnnotationModel::is(r) && r->text_list("linked_probe_ids") != QStringList{"p5"};
+        });
+        QCOMPARE(sv_copy->text_list("linked_probe_ids"), QStringList{two_copy->id()});
+        QCOMPARE(sv_copy->text("number"), QStringLiteral("SV: 6"));
+        const RecordPtr outside_copy = pasted_where([](const RecordPtr& r) {
+            return AnnotationModel::is(r) && r->text_list("linked_probe_ids") == QStringList{"p5"};
+        });
+        QCOMPARE(outside_copy->text_list("linked_probe_ids"), QStringList{"p5"});
+        QCOMPARE(outside_copy->text("number"), QStringLiteral("SV: 5"));
+        const RecordPtr box_copy = pasted_where([](const RecordPtr& r) { return ZPSOModel::is(r); });
+        QCOMPARE(box_copy->text_list("linked_probe_ids"), (QStringList{sv_copy->id(), four_copy->id()}));
+        QCOMPARE(box_copy->text("text"), QStringLiteral("ZPSO: 7, SV: 6"));
+        // The originals are untouched.
+        QCOMPARE(two->text("number"), QStringLiteral("2"));
+        QCOMPARE(sv->text_list("linked_probe_ids"), QStringList{"p2"});
+        QCOMPARE(box->text("text"), QStringLiteral("ZPSO: 4, SV: 2"));
+        // Pasting once more goes on counting.
+        window->paste_action->trigger();
+        const RecordList again = pasted_since(before + 4);
+        const auto group_again =
+            std::find_if(again.begin(), again.end(), [](const RecordPtr& r) { return r->has_children(); });
+        QCOMPARE((*group_again)->children()[0]->text("number"), QStringLiteral("8"));
+    }
+
+    void many_pasted_probes_are_numbered_in_sequence() {
+        RecordList probes;
+        for (int i = 0; i < 2000; ++i) {
+            probes.push_back(
+                make_probe({double(i), 0}, {double(i) + 5, 5}, {{"number", std::to_string(i + 1)}}));
+        }
+        const Json serialised =
+            Json::parse(clipboard_payload_text(probes).toStdString())[CLIPBOARD_PAYLOAD_KEY];
+        PasteContext context;
+        context.layer_id = QStringLiteral("default");
+        context.existing = &probes;
+        const PasteResult built = build_pasted_records(serialised, context);
+        QCOMPARE(built.records.size(), std::size_t(2000));
+        QCOMPARE(built.records.front()->text("number"), QStringLiteral("2001"));
+        QCOMPARE(built.records.back()->text("number"), QStringLiteral("4000"));
+    }
+
     void pasted_zpso_box_keeps_its_links_and_moves() {
         RecordPtr box = make_zpso({100, 100}, {150, 100}, {{"linked_probe_ids", {"a", "b"}}});
         select({add(box)});

@@ -4,10 +4,14 @@
 #include "core/records/annotation_models.h"
 #include "core/records/record_geometry.h"
 #include "core/records/validation_error.h"
+#include "project/asbestos_results.h"
+#include "project/linked_labels.h"
 #include "project/project_file.h"
 #include "project/project_utils.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace relevio {
 
@@ -70,13 +74,38 @@ void offset_pasted_record(Record& record, const Json& stored, QPointF offset) {
 }
 
 // A group pasted beside its original must not share an identifier with it: commands find items by
-// id, and two records with one id make undo act on the wrong one.
-void renew_child_identifiers(Record& group) {
+// id, and two records with one id make undo act on the wrong one. `renewed` maps each copied id to
+// the id it now has, for the links between pasted records.
+void renew_child_identifiers(Record& group, QHash<QString, QString>& renewed) {
     for (RecordPtr& child : group.children()) {
-        child->set_id(Record::new_id());
-        if (child->has_children()) {
-            renew_child_identifiers(*child);
+        const QString fresh = Record::new_id();
+        if (!renewed.contains(child->id())) {
+            renewed.insert(child->id(), fresh);
         }
+        child->set_id(fresh);
+        if (child->has_children()) {
+            renew_child_identifiers(*child, renewed);
+        }
+    }
+}
+
+// Probes and boxes copied together with what they link point at the pasted copies; links to
+// records left out of the copy are kept.
+void relink_to_pasted_copies(Record& record, const QHash<QString, QString>& renewed) {
+    if (!record.has_field("linked_probe_ids")) {
+        return;
+    }
+    QStringList links = record.text_list("linked_probe_ids");
+    bool changed = false;
+    for (QString& link : links) {
+        const auto found = renewed.constFind(link);
+        if (found != renewed.constEnd()) {
+            link = *found;
+            changed = true;
+        }
+    }
+    if (changed) {
+        record.set_text_list("linked_probe_ids", links);
     }
 }
 
@@ -138,14 +167,21 @@ PasteResult build_pasted_records(const Json& serialised, const PasteContext& con
     }
     const double step = context.in_place ? 0.0 : PASTE_OFFSET;
     const QPointF offset(step, step);
-    RecordList numbered = context.existing ? *context.existing : RecordList();
+    static const RecordList no_records;
+    const RecordList& existing = context.existing ? *context.existing : no_records;
+
+    // First the records as they were copied, with their own identifiers, so that the labels made
+    // from their links can be told from labels typed by hand.
+    std::vector<const Json*> originals;
+    std::vector<QString> fresh_ids;
     for (const Json& original : serialised) {
         if (!original.is_object()) {
             ++result.skipped;
             continue;
         }
         Json stored = original;
-        stored["id"] = Record::new_id().toStdString();
+        const QString fresh = Record::new_id();
+        stored["id"] = fresh.toStdString();
         stored["layer_id"] = context.layer_id.toStdString();
         RecordPtr record;
         try {
@@ -158,20 +194,69 @@ PasteResult build_pasted_records(const Json& serialised, const PasteContext& con
             ++result.skipped;
             continue;
         }
-        if (record->has_children()) {
-            renew_child_identifiers(*record);
-            for (RecordPtr& child : record->children()) {
+        const auto copied_id = original.find("id");
+        if (copied_id != original.end() && copied_id->is_string() &&
+            !copied_id->get_ref<const std::string&>().empty()) {
+            record->set_id(QString::fromStdString(copied_id->get<std::string>()));
+        }
+        originals.push_back(&original);
+        fresh_ids.push_back(fresh);
+        result.records.push_back(std::move(record));
+    }
+    if (result.records.empty()) {
+        return result;
+    }
+    QSet<const Record*> pasted;
+    for_each_annotation(result.records, [&pasted](const RecordPtr& record) { pasted.insert(record.get()); });
+    RecordList as_copied = result.records;
+    as_copied.insert(as_copied.end(), existing.begin(), existing.end());
+    const LinkedLabels labels(as_copied,
+                              [&pasted](const Record& record) { return pasted.contains(&record); });
+    as_copied.clear();
+
+    // Then the copies: fresh identifiers everywhere, links among them, the offset, the numbers.
+    QHash<QString, QString> renewed;
+    for (std::size_t i = 0; i < result.records.size(); ++i) {
+        Record& record = *result.records[i];
+        if (!renewed.contains(record.id())) {
+            renewed.insert(record.id(), fresh_ids[i]);
+        }
+        record.set_id(fresh_ids[i]);
+        if (record.has_children()) {
+            renew_child_identifiers(record, renewed);
+            for (RecordPtr& child : record.children()) {
                 move_record(*child, offset);
             }
         } else {
-            offset_pasted_record(*record, stored, offset);
+            offset_pasted_record(record, *originals[i], offset);
         }
-        if (AnnotationModel::is(record) && stored.contains("probe_type")) {
-            record->set_text("number", compute_next_probe_number(numbered, record->text("probe_type")));
-        }
-        numbered.push_back(record);
-        result.records.push_back(std::move(record));
     }
+    ProbeNumberSequence numbers(existing);
+    for (std::size_t i = 0; i < result.records.size(); ++i) {
+        const bool top_level_probe =
+            AnnotationModel::is(result.records[i]) && originals[i]->contains("probe_type");
+        for_each_annotation({result.records[i]}, [&](const RecordPtr& record) {
+            relink_to_pasted_copies(*record, renewed);
+            if (!AnnotationModel::is(record)) {
+                return;
+            }
+            const QString type = record->text("probe_type");
+            // A sampling point's number names one sample of the survey, wherever the point lies: a
+            // pasted point never repeats one. A label made from links follows the links instead.
+            const bool renumbered =
+                type == QLatin1String("prelevement")
+                    ? true
+                    : top_level_probe && record == result.records[i] && !labels.follows(*record);
+            if (renumbered) {
+                record->set_text("number", numbers.take(type));
+            } else {
+                numbers.count(type, record->text("number"));
+            }
+        });
+    }
+    RecordList as_pasted = result.records;
+    as_pasted.insert(as_pasted.end(), existing.begin(), existing.end());
+    labels.follow(as_pasted);
     return result;
 }
 

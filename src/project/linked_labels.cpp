@@ -5,12 +5,18 @@
 
 namespace relevio {
 
-LinkedLabels::LinkedLabels(const RecordList& annotations) {
+LinkedLabels::LinkedLabels(const RecordList& annotations) : LinkedLabels(annotations, {}) {}
+
+LinkedLabels::LinkedLabels(const RecordList& annotations, const std::function<bool(const Record&)>& tracked) {
     const AsbestosResults results(annotations);
     for_each_annotation(annotations, [&](const RecordPtr& record) {
+        if (tracked && !tracked(*record)) {
+            return;
+        }
         const QString generated = results.generated_label(*record);
         if (!generated.isNull() && record->text(label_field(*record)) == generated) {
             generated_.emplace_back(record, generated);
+            followed_.insert(record.get());
         }
     });
 }

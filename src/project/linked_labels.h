@@ -2,7 +2,9 @@
 
 #include "core/records/record.h"
 
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +25,16 @@ struct LabelChange {
 class LinkedLabels {
 public:
     explicit LinkedLabels(const RecordList& annotations);
+    // Only the labels of the records `tracked` accepts are followed; the others are read for the
+    // numbers they carry.
+    LinkedLabels(const RecordList& annotations, const std::function<bool(const Record&)>& tracked);
 
     // Writes the labels generated from the links as they are now into the records whose label was
     // the generated one before, and returns what it wrote, in order.
     std::vector<LabelChange> follow(const RecordList& annotations) const;
+
+    // Whether the label of that record reads what its links generate, and so follows them.
+    bool follows(const Record& record) const { return followed_.contains(&record); }
 
     // Puts back what follow() wrote, last first.
     static void revert(const std::vector<LabelChange>& changes);
@@ -34,6 +42,7 @@ public:
 
 private:
     std::vector<std::pair<RecordPtr, QString>> generated_;
+    QSet<const Record*> followed_;
 };
 
 } // namespace relevio

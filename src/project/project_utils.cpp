@@ -1,6 +1,7 @@
 #include "project/project_utils.h"
 
 #include <functional>
+#include <map>
 
 #include <cmath>
 
@@ -106,14 +107,19 @@ NaturalSortKey natural_sort_key(const QString& text) {
     return NaturalSortKey(text);
 }
 
-QString compute_next_probe_number(const RecordList& annotations, const QString& probe_type) {
-    QString prefix;
+namespace {
+QString number_prefix(const QString& probe_type) {
     if (probe_type == QLatin1String("sv")) {
-        prefix = QStringLiteral("SV");
-    } else if (probe_type == QLatin1String("sd")) {
-        prefix = QStringLiteral("SD");
+        return QStringLiteral("SV");
     }
-    std::string largest;
+    if (probe_type == QLatin1String("sd")) {
+        return QStringLiteral("SD");
+    }
+    return QString();
+}
+} // namespace
+
+ProbeNumberSequence::ProbeNumberSequence(const RecordList& annotations) {
     // Probes inside groups count too: a grouped sampling point keeps its number, and the next
     // point must not repeat it.
     std::function<void(const RecordList&)> collect = [&](const RecordList& records) {
@@ -125,22 +131,41 @@ QString compute_next_probe_number(const RecordList& annotations, const QString& 
                 collect(record->children());
                 continue;
             }
-            if (!record->has_field("probe_type") || record->text("probe_type") != probe_type) {
-                continue;
+            if (record->has_field("probe_type")) {
+                count(record->text("probe_type"), record->text("number"));
             }
-            split_runs(
-                record->text("number"), [](const QString&) {},
-                [&largest](const QString& run) {
-                    std::string value = without_leading_zeros(run);
-                    if (largest.empty() || compare_decimal(value, largest) == std::strong_ordering::greater) {
-                        largest = std::move(value);
-                    }
-                });
         }
     };
     collect(annotations);
-    const std::string next = largest.empty() ? std::string("1") : plus_one(largest);
-    return prefix + QString::fromStdString(next);
+}
+
+void ProbeNumberSequence::count(const QString& probe_type, const QString& number) {
+    std::string& largest = largest_[probe_type];
+    split_runs(
+        number, [](const QString&) {},
+        [&largest](const QString& run) {
+            std::string value = without_leading_zeros(run);
+            if (largest.empty() || compare_decimal(value, largest) == std::strong_ordering::greater) {
+                largest = std::move(value);
+            }
+        });
+}
+
+QString ProbeNumberSequence::peek(const QString& probe_type) const {
+    const auto found = largest_.find(probe_type);
+    const std::string next =
+        found == largest_.end() || found->second.empty() ? std::string("1") : plus_one(found->second);
+    return number_prefix(probe_type) + QString::fromStdString(next);
+}
+
+QString ProbeNumberSequence::take(const QString& probe_type) {
+    const QString next = peek(probe_type);
+    count(probe_type, next);
+    return next;
+}
+
+QString compute_next_probe_number(const RecordList& annotations, const QString& probe_type) {
+    return ProbeNumberSequence(annotations).peek(probe_type);
 }
 
 } // namespace relevio

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <compare>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,5 +46,22 @@ NaturalSortKey natural_sort_key(const QString& text);
 // types, "SV", "SD") and one more than the largest digit run found in the `number` of the
 // probes of that type among `annotations`, group children included, or 1.
 QString compute_next_probe_number(const RecordList& annotations, const QString& probe_type);
+
+// The same rule for many probes at once: the largest numbers are read once, then each number
+// handed out counts for the next, so that numbering N pasted probes costs N, not N².
+class ProbeNumberSequence {
+public:
+    explicit ProbeNumberSequence(const RecordList& annotations);
+
+    // The next number of that type, which then counts as taken.
+    QString take(const QString& probe_type);
+    // The next number of that type, without taking it.
+    QString peek(const QString& probe_type) const;
+    // A number already given to a probe of that type counts for the next ones.
+    void count(const QString& probe_type, const QString& number);
+
+private:
+    std::map<QString, std::string> largest_;
+};
 
 } // namespace relevio

@@ -33,19 +33,15 @@ AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, 
 }
 
 void AddItemsCommand::execute() {
-    std::vector<QGraphicsItem*> added;
     for (const RecordPtr& record : records_) {
         context_.project_manager->add_annotation(record);
-        added.push_back(show_record(context_, record));
     }
-    select_only(*context_.scene, added);
+    select_only(*context_.scene, show_records(context_, records_));
 }
 
 void AddItemsCommand::undo() {
-    for (const RecordPtr& record : records_) {
-        remove_record(context_.project_manager->annotations, record);
-        hide_record(context_, record);
-    }
+    remove_records(context_.project_manager->annotations, records_);
+    hide_records(context_, records_);
     context_.scene->clearSelection();
 }
 

@@ -8,6 +8,8 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QSet>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace relevio {
@@ -58,6 +60,111 @@ QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record, I
         apply_layer_rule(item, project->layers);
     }
     return item;
+}
+
+namespace {
+QHash<QString, QGraphicsItem*> index_top_level_items(const QGraphicsScene& scene) {
+    QHash<QString, QGraphicsItem*> index;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+        if (item->parentItem()) {
+            continue;
+        }
+        const AnnotationItemProtocol* annotation = as_annotation_item(item);
+        if (annotation && annotation->model() && !index.contains(annotation->model()->id())) {
+            index.insert(annotation->model()->id(), item);
+        }
+    }
+    return index;
+}
+} // namespace
+
+std::vector<QGraphicsItem*> show_records(AnnotatorContext& context, const RecordList& records,
+                                         ItemTable table) {
+    std::vector<QGraphicsItem*> shown;
+    if (!context.scene) {
+        return shown;
+    }
+    shown.reserve(records.size());
+    QHash<QString, QGraphicsItem*> index = index_top_level_items(*context.scene);
+    ProjectManager* project = context.project_manager.get();
+    for (const RecordPtr& record : records) {
+        if (!record) {
+            shown.push_back(nullptr);
+            continue;
+        }
+        if (QGraphicsItem* item = index.value(record->id())) {
+            shown.push_back(item);
+            continue;
+        }
+        std::unique_ptr<QGraphicsItem> built = table == ItemTable::All
+                                                   ? create_annotation_item(record, project)
+                                                   : create_group_child_item(record, project);
+        QGraphicsItem* item = built.release();
+        if (item) {
+            context.scene->addItem(item);
+            if (project) {
+                apply_layer_rule(item, project->layers);
+            }
+            index.insert(record->id(), item);
+        }
+        shown.push_back(item);
+    }
+    return shown;
+}
+
+void hide_records(AnnotatorContext& context, const RecordList& records) {
+    if (!context.scene || records.empty()) {
+        return;
+    }
+    QHash<QString, QGraphicsItem*> index = index_top_level_items(*context.scene);
+    for (const RecordPtr& record : records) {
+        if (!record) {
+            continue;
+        }
+        if (QGraphicsItem* item = index.take(record->id())) {
+            context.scene->removeItem(item);
+            delete item;
+        }
+    }
+}
+
+bool remove_records(RecordList& records, const RecordList& removed) {
+    QSet<const Record*> objects;
+    QSet<QString> ids;
+    for (const RecordPtr& record : removed) {
+        if (record) {
+            objects.insert(record.get());
+            ids.insert(record->id());
+        }
+    }
+    // The very objects first; a record found only by id (a transform replaced the objects) goes
+    // once per id, as remove_record() would take the first with that id.
+    QSet<QString> present;
+    for (const RecordPtr& record : records) {
+        if (record && objects.contains(record.get())) {
+            present.insert(record->id());
+        }
+    }
+    const auto before = records.size();
+    QSet<QString> taken_by_id;
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const RecordPtr& record) {
+                                     if (!record) {
+                                         return false;
+                                     }
+                                     if (objects.contains(record.get())) {
+                                         return true;
+                                     }
+                                     const QString id = record->id();
+                                     if (!ids.contains(id) || present.contains(id) ||
+                                         taken_by_id.contains(id)) {
+                                         return false;
+                                     }
+                                     taken_by_id.insert(id);
+                                     return true;
+                                 }),
+                  records.end());
+    return records.size() != before;
 }
 
 void hide_record(AnnotatorContext& context, const RecordPtr& record) {
@@ -144,10 +251,20 @@ QList<QGraphicsItem*> selection_roots(const QList<QGraphicsItem*>& selected) {
 
 void select_only(QGraphicsScene& scene, const std::vector<QGraphicsItem*>& items) {
     scene.clearSelection();
-    for (QGraphicsItem* item : items) {
-        if (item) {
-            item->setSelected(true);
+    bool selected = false;
+    {
+        // Every setSelected() announces a selection change, and each announcement rebuilds the
+        // properties dock: thousands of pasted items announce once.
+        const QSignalBlocker quiet(scene);
+        for (QGraphicsItem* item : items) {
+            if (item && (item->flags() & QGraphicsItem::ItemIsSelectable)) {
+                item->setSelected(true);
+                selected = selected || item->isSelected();
+            }
         }
+    }
+    if (selected) {
+        Q_EMIT scene.selectionChanged();
     }
 }
 

@@ -31,6 +31,15 @@ QGraphicsItem* find_top_level_item(const QGraphicsScene& scene, const QString& i
 QGraphicsItem* show_record(AnnotatorContext& context, const RecordPtr& record,
                            ItemTable table = ItemTable::All);
 
+// show_record() for many records, with one look at the scene: the items in the records' order
+// (null for a record without an item).
+std::vector<QGraphicsItem*> show_records(AnnotatorContext& context, const RecordList& records,
+                                         ItemTable table = ItemTable::All);
+// hide_record() for many records, with one look at the scene.
+void hide_records(AnnotatorContext& context, const RecordList& records);
+// remove_record() for many records in one pass; true when any was there.
+bool remove_records(RecordList& records, const RecordList& removed);
+
 // Takes the top-level item showing the record out of the scene and destroys it; the record keeps
 // everything needed to build it again.
 void hide_record(AnnotatorContext& context, const RecordPtr& record);

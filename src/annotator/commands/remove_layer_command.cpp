@@ -55,9 +55,7 @@ void RemoveLayerCommand::execute() {
         }
     }
     annotations = std::move(kept);
-    for (const auto& [index, record] : removed_) {
-        hide_record(context_, record);
-    }
+    hide_records(context_, removed_records());
     label_changes_ = labels.follow(annotations);
     show_label_changes(context_, label_changes_, false);
     if (context_.scene) {
@@ -82,10 +80,17 @@ void RemoveLayerCommand::undo() {
         const auto at = std::min(index, annotations.size());
         annotations.insert(annotations.begin() + static_cast<std::ptrdiff_t>(at), record);
     }
-    for (const auto& [index, record] : removed_) {
-        show_record(context_, record);
-    }
+    show_records(context_, removed_records());
     refresh();
+}
+
+RecordList RemoveLayerCommand::removed_records() const {
+    RecordList records;
+    records.reserve(removed_.size());
+    for (const auto& [index, record] : removed_) {
+        records.push_back(record);
+    }
+    return records;
 }
 
 void RemoveLayerCommand::refresh() {

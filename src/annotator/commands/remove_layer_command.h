@@ -31,6 +31,7 @@ public:
 
 private:
     void refresh();
+    RecordList removed_records() const;
 
     AnnotatorContext& context_;
     QString layer_id_;
