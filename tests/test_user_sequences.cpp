@@ -14,6 +14,7 @@
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
+#include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "core/transforms/transform_service.h"
 #include "panels/probe_properties_panel.h"
@@ -25,10 +26,12 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -267,6 +270,64 @@ private Q_SLOTS:
             parse_json_text(ZipReader(path).read_entry(QStringLiteral("project.json"), 1 << 20));
         QCOMPARE(QString::fromStdString(stored["annotations"][0]["text"].get<std::string>()),
                  QStringLiteral("Cuisine"));
+    }
+
+    QAction* edit_menu_action(const QString& text) {
+        for (QAction* action : window->ann_edit_menu->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    void a_command_from_a_menu_keeps_the_number_typed_before_it_as_its_own_step() {
+        const RecordPtr probe = make_probe({300, 300}, {340, 340}, {{"number", "4"}});
+        load({probe});
+        item_of(probe->id())->setSelected(true);
+        QLineEdit* number = window->properties_manager->probe_panel()->number_edit;
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("99"));
+        QAction* legend = edit_menu_action(QStringLiteral("Insérer la légende des résultats"));
+        QVERIFY(legend);
+        legend->trigger();
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("99"));
+        QCOMPARE(project().annotations.size(), std::size_t(2));
+
+        window->unified_undo(); // the legend
+        QCOMPARE(project().annotations.size(), std::size_t(1));
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("99"));
+        window->unified_undo(); // the number
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("4"));
+        QVERIFY(!context().history_service->can_undo());
+    }
+
+    void a_value_confirmed_with_return_then_a_command_make_two_steps() {
+        const RecordPtr probe = make_probe({300, 300}, {340, 340}, {{"number", "4"}, {"box_size", 25}});
+        load({probe});
+        ProbePropertiesPanel* panel = window->properties_manager->probe_panel();
+        for (QWidget* field :
+             {static_cast<QWidget*>(panel->number_edit), static_cast<QWidget*>(panel->box_size_spin)}) {
+            // The inserted legend takes the selection: the probe is selected again for the next field.
+            context().scene->clearSelection();
+            item_of(probe->id())->setSelected(true);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, field == panel->number_edit ? QStringLiteral("7") : QStringLiteral("50"));
+            QTest::keyClick(field, Qt::Key_Return);
+            edit_menu_action(QStringLiteral("Insérer la légende des résultats"))->trigger();
+        }
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("7"));
+        QCOMPARE(current(probe->id())->integer("box_size"), 50);
+        int steps = 0;
+        while (context().history_service->can_undo()) {
+            window->unified_undo();
+            ++steps;
+        }
+        QCOMPARE(steps, 4);
+        QCOMPARE(current(probe->id())->text("number"), QStringLiteral("4"));
+        QCOMPARE(current(probe->id())->integer("box_size"), 25);
     }
 
     void switching_tool_or_tab_ends_a_text_edit() {

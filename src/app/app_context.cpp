@@ -24,6 +24,8 @@
 #include "core/history_service.h"
 #include "core/transforms/transform_service.h"
 #include "panels/layer_manager_widget.h"
+#include "panels/properties_manager.h"
+#include "panels/property_panel.h"
 #include "project/autosave_manager.h"
 #include "project/layer_service.h"
 #include "project/project_manager.h"
@@ -144,6 +146,13 @@ void AppContext::commit_pending_edits() {
 }
 
 void AppContext::settle_before_change() {
+    // A value typed in a panel and not confirmed yet belongs before whatever comes next, on the
+    // record it was typed for; the field keeps the focus.
+    if (main_win && main_win->properties_manager) {
+        if (PropertyPanel* panel = main_win->properties_manager->current_panel()) {
+            panel->commit_pending_edit();
+        }
+    }
     finish_text_editing(scene);
     if (BaseTool* tool = tool_manager ? tool_manager->get_active_tool() : nullptr) {
         tool->cancel_gesture();

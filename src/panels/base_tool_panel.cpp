@@ -86,22 +86,6 @@ void BaseToolPanel::update_display(const Record& record) {
     show_record(record);
 }
 
-void BaseToolPanel::commit_pending_edit() {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused)) {
-        return;
-    }
-    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
-            spin->interpretText();
-            return;
-        }
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && edit->isModified()) {
-        Q_EMIT edit->editingFinished();
-    }
-}
-
 QDoubleSpinBox* BaseToolPanel::make_length_spin(const char* object_name, double minimum, double maximum,
                                                 const QString& tooltip, const QString& accessible_name) {
     auto* spin = new QDoubleSpinBox(this);
@@ -137,19 +121,6 @@ void BaseToolPanel::emit_on_change(QDoubleSpinBox* spin, const char* key) {
     const QString name = QLatin1String(key);
     connect(spin, &QDoubleSpinBox::valueChanged, this,
             [this, name](double value) { _emit_property_change(name, value); });
-}
-
-void BaseToolPanel::emit_on_finished(QLineEdit* edit, const char* key) {
-    const QString name = QLatin1String(key);
-    // Return and then the loss of focus both finish an edit; the text counts once, and only when
-    // the user changed it (showing a record resets the mark).
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
-        if (!edit->isModified()) {
-            return;
-        }
-        edit->setModified(false);
-        _emit_property_change(name, edit->text().toStdString());
-    });
 }
 
 QLabel* BaseToolPanel::add_field_row(QGridLayout* grid, const QString& label_text, QWidget* field) {

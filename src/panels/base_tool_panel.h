@@ -50,9 +50,6 @@ public:
     QString shown_record_id() const { return shown_record_id_; }
     // Shown for a tool with nothing selected: the values stay, their edits reach no record.
     void forget_record() { shown_record_id_.clear(); }
-    // A value typed in the focused field but not confirmed yet (no Return, no focus change) is
-    // confirmed now, while the panel still knows which record it was typed for.
-    void commit_pending_edit();
 
     QVBoxLayout* content_layout = nullptr;
 
@@ -69,8 +66,6 @@ protected:
     static void show_color(QPushButton* button, const QString& color);
     // Emits `key` whenever the spin box's value changes.
     void emit_on_change(QDoubleSpinBox* spin, const char* key);
-    // Emits `key` with the text when the user finished changing it (Return or loss of focus).
-    void emit_on_finished(QLineEdit* edit, const char* key);
     void focus_field(QWidget* field);
     // A form row whose label takes the panels' field-label look; returns the label.
     static QLabel* add_field_row(QGridLayout* grid, const QString& label_text, QWidget* field);

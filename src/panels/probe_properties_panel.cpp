@@ -153,8 +153,7 @@ void ProbePropertiesPanel::build() {
 }
 
 void ProbePropertiesPanel::connect_fields() {
-    connect(number_edit, &QLineEdit::editingFinished, this,
-            [this] { emit_property_change(QStringLiteral("number"), number_edit->text().toStdString()); });
+    emit_on_finished(number_edit, "number");
     connect(number_edit, &QLineEdit::textChanged, this, &ProbePropertiesPanel::show_duplicate_warning);
     connect(font_family_combo, &QComboBox::currentTextChanged, this, [this](const QString& family) {
         emit_property_change(QStringLiteral("font_family"), family.toStdString());

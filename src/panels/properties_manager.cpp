@@ -459,8 +459,8 @@ void PropertiesManager::connect_plan_tab() {
     };
     tab->hooks().commit_panel_edit = [guard] {
         if (guard) {
-            if (auto* plan_panel = qobject_cast<BaseToolPanel*>(guard->current_panel_)) {
-                plan_panel->commit_pending_edit();
+            if (guard->current_panel_) {
+                guard->current_panel_->commit_pending_edit();
             }
         }
     };

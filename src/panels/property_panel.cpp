@@ -4,11 +4,14 @@
 #include "base/app_settings_manager.h"
 #include "base/theme.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace relevio {
@@ -18,6 +21,34 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent) {}
 void PropertyPanel::emit_property_change(const QString& key, const Json& value) {
     Q_EMIT property_value_changed(key, value);
     Q_EMIT property_changed();
+}
+
+void PropertyPanel::commit_pending_edit() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        return;
+    }
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+            spin->interpretText();
+            return;
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && edit->isModified()) {
+        Q_EMIT edit->editingFinished();
+    }
+}
+
+void PropertyPanel::emit_on_finished(QLineEdit* edit, const char* key) {
+    const QString name = QLatin1String(key);
+    // Return and then the loss of focus both finish an edit; showing a record resets the mark.
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
+        if (!edit->isModified()) {
+            return;
+        }
+        edit->setModified(false);
+        emit_property_change(name, edit->text().toStdString());
+    });
 }
 
 void PropertyPanel::apply_tab_order(const char* panel_key) {

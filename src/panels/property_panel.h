@@ -12,6 +12,7 @@ class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QLineEdit;
 
 namespace relevio {
 
@@ -52,12 +53,21 @@ public:
     virtual bool has_compact_mode() const { return false; }
     virtual void set_compact_mode(bool compact) { (void)compact; }
 
+    // A value typed in the focused field but not confirmed yet (no Return, no focus change) is
+    // confirmed now, as Return would, and the focus stays: before any command, a save or a close,
+    // while the panel still knows which record it was typed for.
+    virtual void commit_pending_edit();
+
 Q_SIGNALS:
     void property_value_changed(const QString& key, const relevio::Json& value);
     void property_changed();
 
 protected:
     void emit_property_change(const QString& key, const Json& value);
+    // Emits `key` with the text when the user finished changing it (Return or loss of focus). The
+    // text counts once per change by the user: a confirmation arriving while that very change is
+    // being recorded adds nothing.
+    void emit_on_finished(QLineEdit* edit, const char* key);
     // Chains keyboard focus through the children named in the panel's accessibility entry.
     void apply_tab_order(const char* panel_key);
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace relevio {
@@ -124,6 +125,7 @@ void TextPropertiesPanel::build() {
 
 void TextPropertiesPanel::connect_fields() {
     connect(content_edit, &FocusReportingTextEdit::focus_lost, this, [this] {
+        content_edit->document()->setModified(false);
         emit_property_change(QStringLiteral("text"), content_edit->toPlainText().toStdString());
     });
     connect(font_family_combo, &QComboBox::currentTextChanged, this, [this](const QString& family) {
@@ -158,6 +160,7 @@ void TextPropertiesPanel::show_values(const QString& text, const QString& family
     const QSignalBlocker b1(content_edit), b2(font_family_combo), b3(font_size_spin), b4(bold_check),
         b5(italic_check), b6(bg_check), b7(border_check);
     content_edit->setPlainText(text);
+    content_edit->document()->setModified(false);
     show_combo_text(font_family_combo, family);
     font_size_spin->setValue(size);
     bold_check->setChecked(bold);
@@ -212,6 +215,17 @@ void TextPropertiesPanel::update_font_list(const QStringList& families) {
 
 void TextPropertiesPanel::set_compact_mode(bool compact) {
     color_button->setText(compact ? kCompactColorText : kColorText);
+}
+
+void TextPropertiesPanel::commit_pending_edit() {
+    // The content is confirmed by leaving it (Return makes a new line); typed text not yet
+    // confirmed is confirmed here, once.
+    if (content_edit->hasFocus() && content_edit->document()->isModified()) {
+        content_edit->document()->setModified(false);
+        emit_property_change(QStringLiteral("text"), content_edit->toPlainText().toStdString());
+        return;
+    }
+    PropertyPanel::commit_pending_edit();
 }
 
 void TextPropertiesPanel::focus_first_field() {

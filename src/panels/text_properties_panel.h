@@ -42,6 +42,7 @@ public:
     void set_compact_mode(bool compact) override;
     bool has_focus_first_field() const override { return true; }
     void focus_first_field() override;
+    void commit_pending_edit() override;
 
     FocusReportingTextEdit* content_edit = nullptr;
     QComboBox* font_family_combo = nullptr;

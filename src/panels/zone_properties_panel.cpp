@@ -27,8 +27,7 @@ QString opacity_percent_text(int value) {
 ZonePropertiesPanel::ZonePropertiesPanel(const PanelServices& services, QWidget* parent)
     : PropertyPanel(parent), services_(services) {
     build();
-    connect(name_edit, &QLineEdit::editingFinished, this,
-            [this] { emit_property_change(QStringLiteral("name"), name_edit->text().toStdString()); });
+    emit_on_finished(name_edit, "name");
     connect(color_button, &QPushButton::clicked, this, &ZonePropertiesPanel::choose_color);
     connect(opacity_slider, &QSlider::valueChanged, this, [this](int value) {
         show_opacity_label(value);

@@ -89,8 +89,7 @@ void ZPSOPropertiesPanel::build() {
 }
 
 void ZPSOPropertiesPanel::connect_fields() {
-    connect(text_edit, &QLineEdit::editingFinished, this,
-            [this] { emit_property_change(QStringLiteral("text"), text_edit->text().toStdString()); });
+    emit_on_finished(text_edit, "text");
     connect(font_family_combo, &QComboBox::currentTextChanged, this, [this](const QString& family) {
         emit_property_change(QStringLiteral("font_family"), family.toStdString());
     });
