@@ -1,19 +1,28 @@
 #include "support/test_support.h"
 
+#include "base/json.h"
 #include "base/scripted_user_dialogs.h"
 #include "project/update_package.h"
 #include "ui/update_downloader.h"
 #include "ui/update_manager.h"
+#include "ui/update_offer_dialog.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <openssl/evp.h>
@@ -35,6 +44,8 @@ public:
         qsizetype stall_after = -1;
         // Never answers at all.
         bool silent = false;
+        // Sends the head, then one byte of the body every this many milliseconds.
+        int trickle_ms = 0;
     };
     std::map<QString, Route> routes;
 
@@ -72,6 +83,17 @@ private:
         }
         head += "Connection: close\r\n\r\n";
         socket->write(head);
+        if (route.trickle_ms > 0) {
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, socket, [socket, sent, body = route.body] {
+                if (*sent < body.size()) {
+                    socket->write(body.mid((*sent)++, 1));
+                }
+            });
+            timer->start(route.trickle_ms);
+            return;
+        }
         if (route.stall_after >= 0) {
             socket->write(route.body.left(route.stall_after));
             return;
@@ -117,11 +139,17 @@ QString sha256_hex(const QByteArray& bytes) {
 }
 
 QByteArray manifest_json(const QString& version, const QString& url, const QString& sha256 = QString(),
-                         const QString& signature = QString()) {
-    return QStringLiteral(
-               R"({"version": "%1", "changelog": "Corrections", "url": "%2", "sha256": "%3", "signature": "%4"})")
-        .arg(version, url, sha256, signature)
-        .toUtf8();
+                         const QString& signature = QString(), qint64 size = -1,
+                         const QString& changelog = QStringLiteral("Corrections")) {
+    Json manifest = {{"version", version.toStdString()},
+                     {"changelog", changelog.toStdString()},
+                     {"url", url.toStdString()},
+                     {"sha256", sha256.toStdString()},
+                     {"signature", signature.toStdString()}};
+    if (size >= 0) {
+        manifest["size"] = size;
+    }
+    return QByteArray::fromStdString(manifest.dump());
 }
 
 } // namespace
@@ -135,22 +163,48 @@ class TestUpdateManager : public QObject {
     KeyPair publisher;
     QStringList started_scripts;
     int quits = 0;
+    bool window_closes = true;
+    QString offer_summary;
+    QString offer_changelog;
     const QByteArray archive = QByteArray("PK\x03\x04 une archive de mise a jour ") + QByteArray(30000, 'z');
 
     // A manifest announcing 9.0.0 for `body`, signed by `signer` over `signed_version`.
     void publish(const QByteArray& body, const KeyPair& signer, const QString& signed_version = "9.0.0",
-                 const QByteArray& signed_bytes = QByteArray()) {
-        const QString digest = sha256_hex(signed_bytes.isNull() ? body : signed_bytes);
+                 const QByteArray& signed_bytes = QByteArray(),
+                 const QString& changelog = QStringLiteral("Corrections")) {
+        const QByteArray announced = signed_bytes.isNull() ? body : signed_bytes;
+        const QString digest = sha256_hex(announced);
         server->routes["/updates/archive.zip"] = {200, body};
         server->routes["/updates/version.json"] = {
-            200, manifest_json("9.0.0", server->url("/updates/archive.zip"), digest,
-                               signer.sign(update_signature_message(signed_version, digest)))};
+            200,
+            manifest_json("9.0.0", server->url("/updates/archive.zip"), digest,
+                          signer.sign(update_signature_message(signed_version, digest, announced.size())),
+                          announced.size(), changelog)};
+    }
+
+    // Runs one check to its end; the window stays free meanwhile.
+    void check(bool silent) {
+        QSignalSpy finished(manager.get(), &UpdateManager::check_finished);
+        manager->check_for_updates(silent);
+        QVERIFY(manager->is_checking());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!manager->is_checking());
+    }
+
+    // The next offer is answered so; the dialog shown is kept for a look at it.
+    void answer_offer(bool accept) {
+        dialogs->dialog_answers.push_back([this, accept](QDialog& dialog) {
+            auto* offer = qobject_cast<UpdateOfferDialog*>(&dialog);
+            offer_summary = offer ? offer->summary_label()->text() : QString();
+            offer_changelog = offer ? offer->changelog_view()->toPlainText() : QString();
+            return accept ? QDialog::Accepted : QDialog::Rejected;
+        });
     }
 
     void accept_offer_and_wait() {
-        dialogs->choice_answers.push_back(0);
+        answer_offer(true);
         QSignalSpy handled(manager.get(), &UpdateManager::download_handled);
-        manager->check_for_updates(false);
+        check(false);
         QVERIFY(handled.count() == 1 || handled.wait(20000));
     }
 
@@ -174,6 +228,8 @@ private Q_SLOTS:
             return true;
         };
         manager->quit_application = [this] { ++quits; };
+        window_closes = true;
+        manager->close_window = [this] { return window_closes; };
     }
 
     void cleanup() {
@@ -230,9 +286,9 @@ private Q_SLOTS:
             route.silent = true;
         }
         server->routes["/updates/version.json"] = route;
-        manager->check_for_updates(true);
+        check(true);
         QVERIFY(dialogs->asked.empty());
-        manager->check_for_updates(false);
+        check(false);
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur réseau")});
         QVERIFY(dialogs->asked.front().text.startsWith(
             QStringLiteral("Impossible de vérifier les mises à jour.\n")));
@@ -240,22 +296,21 @@ private Q_SLOTS:
 
     void same_version_is_up_to_date() {
         server->routes["/updates/version.json"] = {200, manifest_json("2.2.9", "x")};
-        manager->check_for_updates(true);
+        check(true);
         QVERIFY(dialogs->asked.empty());
         server->routes["/updates/version.json"] = {200, manifest_json("2.2", "x")};
-        manager->check_for_updates(false);
+        check(false);
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Mise à jour")});
     }
 
     void a_newer_version_is_offered_even_silently_and_can_be_declined() {
         publish(archive, publisher);
-        dialogs->choice_answers.push_back(1);
-        manager->check_for_updates(true);
+        answer_offer(false);
+        check(true);
         QCOMPARE(dialogs->asked.size(), std::size_t(1));
         QCOMPARE(dialogs->asked.front().title, QStringLiteral("Mise à Jour Disponible - Relevio"));
-        QVERIFY(dialogs->asked.front().text.contains(QStringLiteral("• Nouvelle version : 9.0.0\n")));
-        QVERIFY(dialogs->asked.front().text.contains(
-            QStringLiteral("Nouveautés :\nCorrections\n\nL'installation est rapide")));
+        QVERIFY(offer_summary.endsWith(QStringLiteral("• Nouvelle version : 9.0.0")));
+        QCOMPARE(offer_changelog, QStringLiteral("Corrections"));
         QVERIFY(!manager->downloader());
         QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("update_temp.zip"))));
     }
@@ -279,9 +334,9 @@ private Q_SLOTS:
         publish(archive, publisher);
         server->routes["/updates/archive.zip"].content_length = false;
         int highest = -1;
-        dialogs->choice_answers.push_back(0);
+        answer_offer(true);
         QSignalSpy handled(manager.get(), &UpdateManager::download_handled);
-        manager->check_for_updates(false);
+        check(false);
         QVERIFY(manager->progress_dialog());
         connect(manager->downloader(), &UpdateDownloader::progress, this,
                 [&highest](int value) { highest = value; });
@@ -294,8 +349,8 @@ private Q_SLOTS:
     void cancelling_the_download_returns_quietly() {
         publish(archive, publisher);
         server->routes["/updates/archive.zip"].stall_after = 10000;
-        dialogs->choice_answers.push_back(0);
-        manager->check_for_updates(false);
+        answer_offer(true);
+        check(false);
         QPointer<UpdateDownloader> worker = manager->downloader();
         QVERIFY(worker);
         QTRY_VERIFY(QFileInfo(app_folder->filePath(QStringLiteral("update_temp.zip"))).size() > 0);
@@ -324,33 +379,69 @@ private Q_SLOTS:
     }
 
     void a_manifest_without_url_fails_in_the_worker() {
-        server->routes["/updates/version.json"] = {200, R"({"version": "9.0.0"})"};
+        publish(archive, publisher);
+        Json manifest = Json::parse(server->routes["/updates/version.json"].body.toStdString());
+        manifest.erase("url");
+        server->routes["/updates/version.json"].body = QByteArray::fromStdString(manifest.dump());
         accept_offer_and_wait();
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur de Téléchargement")});
         QVERIFY(dialogs->asked.back().text.startsWith(
             QStringLiteral("La mise à jour n'a pas pu être téléchargée.")));
     }
 
-    void tampered_updates_are_refused_before_anything_is_unpacked_data() {
+    void announcements_the_publisher_did_not_sign_are_never_offered_data() {
         QTest::addColumn<QString>("case_name");
-        for (const char* name : {"flipped_byte", "other_key", "truncated", "older_archive_as_newer"}) {
+        for (const char* name :
+             {"unsigned", "other_key", "older_archive_as_newer", "size_altered", "no_size"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
-    void tampered_updates_are_refused_before_anything_is_unpacked() {
+    void announcements_the_publisher_did_not_sign_are_never_offered() {
+        QFETCH(QString, case_name);
+        if (case_name == "unsigned") {
+            server->routes["/updates/version.json"] = {
+                200, manifest_json("9.0.0", server->url("/updates/archive.zip"))};
+        } else if (case_name == "other_key") {
+            KeyPair stranger;
+            publish(archive, stranger);
+        } else if (case_name == "older_archive_as_newer") {
+            // A genuine archive of 1.0.0, correctly signed for 1.0.0, announced as 9.0.0.
+            publish(archive, publisher, "1.0.0");
+        } else {
+            publish(archive, publisher);
+            Json manifest = Json::parse(server->routes["/updates/version.json"].body.toStdString());
+            if (case_name == "size_altered") {
+                manifest["size"] = archive.size() * 2;
+            } else {
+                manifest.erase("size");
+            }
+            server->routes["/updates/version.json"].body = QByteArray::fromStdString(manifest.dump());
+        }
+        server->routes["/updates/archive.zip"] = {200, archive};
+        check(true);
+        QVERIFY(dialogs->asked.empty()); // a silent check says nothing, and offers nothing
+        check(false);
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur réseau")});
+        QVERIFY(
+            dialogs->asked.back().text.contains(QStringLiteral("ne provient pas de l'éditeur de Relevio")));
+        QVERIFY(!manager->downloader());
+        QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("update_temp.zip"))));
+    }
+
+    void altered_archives_are_refused_before_anything_is_unpacked_data() {
+        QTest::addColumn<QString>("case_name");
+        for (const char* name : {"flipped_byte", "truncated"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void altered_archives_are_refused_before_anything_is_unpacked() {
         QFETCH(QString, case_name);
         if (case_name == "flipped_byte") {
             QByteArray altered = archive;
             altered[5000] = char(altered[5000] ^ 0x01);
             publish(altered, publisher, "9.0.0", archive);
-        } else if (case_name == "other_key") {
-            KeyPair stranger;
-            publish(archive, stranger);
-        } else if (case_name == "truncated") {
-            publish(archive.left(archive.size() / 2), publisher, "9.0.0", archive);
         } else {
-            // A genuine archive of 1.0.0, correctly signed for 1.0.0, announced as 9.0.0.
-            publish(archive, publisher, "1.0.0");
+            publish(archive.left(archive.size() / 2), publisher, "9.0.0", archive);
         }
         accept_offer_and_wait();
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur de Téléchargement")});
@@ -359,6 +450,107 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("updater.sh"))));
         QVERIFY(started_scripts.isEmpty());
         QCOMPARE(quits, 0);
+    }
+
+    void a_download_growing_past_the_signed_size_is_stopped_data() {
+        QTest::addColumn<bool>("content_length");
+        QTest::newRow("announced") << true;
+        QTest::newRow("not announced") << false;
+    }
+    void a_download_growing_past_the_signed_size_is_stopped() {
+        QFETCH(bool, content_length);
+        publish(archive + QByteArray(200000, 'x'), publisher, "9.0.0", archive);
+        server->routes["/updates/archive.zip"].content_length = content_length;
+        accept_offer_and_wait();
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur de Téléchargement")});
+        QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("dépasse la taille annoncée")));
+        QVERIFY(QFileInfo(app_folder->filePath(QStringLiteral("update_temp.zip"))).size() <= archive.size());
+        QVERIFY(started_scripts.isEmpty());
+    }
+
+    void the_check_leaves_the_window_free_and_ends_at_its_deadline_data() {
+        QTest::addColumn<QString>("case_name");
+        QTest::newRow("silent server") << QStringLiteral("silent");
+        QTest::newRow("one byte at a time") << QStringLiteral("trickle");
+    }
+    void the_check_leaves_the_window_free_and_ends_at_its_deadline() {
+        QFETCH(QString, case_name);
+        LocalHttpServer::Route route;
+        route.body = manifest_json("9.0.0", "x");
+        if (case_name == "silent") {
+            route.silent = true;
+        } else {
+            // Never quiet long enough for a transfer time-out, never done either.
+            route.trickle_ms = 50;
+        }
+        server->routes["/updates/version.json"] = route;
+        manager->manifest_timeout_ms = 600;
+        QElapsedTimer clock;
+        clock.start();
+        QSignalSpy finished(manager.get(), &UpdateManager::check_finished);
+        manager->check_for_updates(false);
+        QVERIFY(clock.elapsed() < 300); // back to the window at once
+        QVERIFY(manager->is_checking());
+        // A second request while the first runs starts nothing new.
+        manager->check_for_updates(true);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur réseau")});
+        QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("Délai d'attente dépassé (600 ms).")));
+    }
+
+    void an_oversized_manifest_is_not_read_data() {
+        QTest::addColumn<bool>("content_length");
+        QTest::newRow("announced") << true;
+        QTest::newRow("not announced") << false;
+    }
+    void an_oversized_manifest_is_not_read() {
+        QFETCH(bool, content_length);
+        QByteArray body = manifest_json("9.0.0", "x");
+        body.insert(1, QByteArray(R"("padding": ")") + QByteArray(3 * 1024 * 1024, 'a') + "\", ");
+        LocalHttpServer::Route route{200, body};
+        route.content_length = content_length;
+        server->routes["/updates/version.json"] = route;
+        manager->manifest_timeout_ms = 10000;
+        check(false);
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Erreur réseau")});
+        QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("trop volumineuse (plus de 64 Ko)")));
+    }
+
+    void a_long_changelog_is_plain_text_in_a_box_that_fits_the_screen() {
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i) {
+            lines
+                << QStringLiteral("Ligne %1 <b>gras</b> <a href=\"https://example.invalid\">lien</a>").arg(i);
+        }
+        const QString changelog = lines.join(QLatin1Char('\n'));
+        UpdateOfferDialog dialog(QStringLiteral("2.2.9"), QStringLiteral("9.0.0"), changelog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.changelog_view()->toPlainText(), changelog);
+        QVERIFY(dialog.changelog_view()->isReadOnly());
+        QCOMPARE(dialog.summary_label()->textFormat(), Qt::PlainText);
+        const QRect screen = dialog.screen()->availableGeometry();
+        QVERIFY(dialog.frameGeometry().height() <= screen.height());
+        // The buttons lie inside the dialog, below the box that scrolls.
+        QVERIFY(dialog.accept_button()->isVisible());
+        QVERIFY(dialog.accept_button()->mapTo(&dialog, QPoint(0, dialog.accept_button()->height())).y() <=
+                dialog.height());
+        QVERIFY(dialog.changelog_view()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(dialog.accept_button()->text(), QStringLiteral("Oui, Mettre à Jour"));
+        QVERIFY(dialog.accept_button()->isDefault());
+    }
+
+    void declining_to_close_after_the_download_cancels_the_update_and_says_so() {
+        publish(archive, publisher);
+        window_closes = false; // "Annuler" at the unsaved-work question
+        accept_offer_and_wait();
+        QCOMPARE(dialogs->message_titles(), (QStringList{QStringLiteral("Téléchargement terminé"),
+                                                         QStringLiteral("Mise à jour annulée")}));
+        QVERIFY(started_scripts.isEmpty());
+        QCOMPARE(quits, 0);
+        QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("updater.sh"))));
+        QVERIFY(!QFile::exists(app_folder->filePath(QStringLiteral("update_temp.zip"))));
     }
 
     void the_publishers_script_signs_what_the_program_accepts() {
@@ -393,8 +585,8 @@ private Q_SLOTS:
     void an_unwritable_program_folder_points_to_the_package_manager() {
         publish(archive, publisher);
         manager->app_dir = app_folder->filePath(QStringLiteral("absent/usr-bin"));
-        dialogs->choice_answers.push_back(0);
-        manager->check_for_updates(true);
+        answer_offer(true);
+        check(true);
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Mise à jour")});
         QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("gestionnaire de paquets")));
         QVERIFY(!manager->downloader());
@@ -408,7 +600,16 @@ private Q_SLOTS:
         QVERIFY(batch.contains(
             QStringLiteral("if exist \"Relevio.exe\" ren \"Relevio.exe\" \"Relevio_old.exe\"\r\n")));
         QVERIFY(batch.contains(QStringLiteral("tasklist /FI \"IMAGENAME eq Relevio.exe\"")));
-        QVERIFY(batch.startsWith(QStringLiteral("@echo off\r\n")));
+        QVERIFY(batch.startsWith(QStringLiteral("@echo off\r\nchcp 65001 > nul\r\n")));
+        QVERIFY(!batch.contains(QStringLiteral("move /y")));
+        // A program the user renamed is replaced under its own name, and put back when the archive
+        // holds no program.
+        const QString renamed =
+            updater_batch_script(QStringLiteral("C:\\x"), QStringLiteral("Relevio perso.exe"));
+        QVERIFY(renamed.contains(QStringLiteral("if exist \"Relevio.exe\" if not exist \"Relevio perso.exe\" "
+                                                "move /y \"Relevio.exe\" \"Relevio perso.exe\"")));
+        QVERIFY(renamed.indexOf(QStringLiteral("if not exist \"Relevio perso.exe\" (")) <
+                renamed.indexOf(QStringLiteral("del /f /q \"Relevio perso_old.exe\"")));
         const QString odd_exe = updater_batch_script(QStringLiteral("C:\\x"), QStringLiteral("a%b\".exe"));
         QVERIFY(odd_exe.contains(QStringLiteral("ren \"a%%b\"\".exe\" \"a%%b\"\"_old.exe\"")));
 
@@ -427,49 +628,76 @@ private Q_SLOTS:
         QVERIFY(shell_script.contains(QStringLiteral("while kill -0 4242 2>/dev/null; do")));
     }
 
-    void the_shell_updater_installs_into_an_awkward_folder() {
-        QTemporaryDir root;
-        const QString folder = root.filePath(QStringLiteral("Mes \"plans\" & 100% $HOME; 'x'"));
-        QVERIFY(QDir().mkpath(folder));
-        QFile old_program(QDir(folder).filePath(QStringLiteral("relevio")));
-        QVERIFY(old_program.open(QIODevice::WriteOnly));
+    // Runs the shell updater in `folder` for a program named `program`, over an archive holding
+    // `archived` (a file name) with "nouveau" in it; returns the script's exit code.
+    int run_shell_updater(const QString& folder, const QString& program, const QString& archived) {
+        QFile old_program(QDir(folder).filePath(program));
+        old_program.open(QIODevice::WriteOnly);
         old_program.write("ancien");
         old_program.close();
-        // The archive holds a new "relevio".
         QTemporaryDir staging;
-        QFile new_program(staging.filePath(QStringLiteral("relevio")));
-        QVERIFY(new_program.open(QIODevice::WriteOnly));
+        QFile new_program(staging.filePath(archived));
+        new_program.open(QIODevice::WriteOnly);
         new_program.write("nouveau");
         new_program.close();
         QProcess zip;
         zip.setWorkingDirectory(staging.path());
         zip.start(QStringLiteral("zip"),
-                  {QStringLiteral("-q"), QDir(folder).filePath(QStringLiteral("update_temp.zip")),
-                   QStringLiteral("relevio")});
-        QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
-
+                  {QStringLiteral("-q"), QDir(folder).filePath(QStringLiteral("update_temp.zip")), archived});
+        if (!zip.waitForFinished() || zip.exitCode() != 0) {
+            return -1;
+        }
         // The program the script waits for, already gone.
         QProcess finished_process;
         finished_process.start(QStringLiteral("true"));
-        QVERIFY(finished_process.waitForStarted());
+        finished_process.waitForStarted();
         const qint64 gone_pid = finished_process.processId();
-        QVERIFY(gone_pid > 0);
-        QVERIFY(finished_process.waitForFinished());
+        finished_process.waitForFinished();
         const QString script_path = QDir(folder).filePath(QStringLiteral("updater.sh"));
         QFile script(script_path);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(updater_shell_script(folder, QStringLiteral("relevio"), gone_pid).toUtf8());
+        script.open(QIODevice::WriteOnly);
+        script.write(updater_shell_script(folder, program, gone_pid).toUtf8());
         script.close();
         QProcess run;
         run.start(QStringLiteral("/bin/sh"), {script_path});
-        QVERIFY(run.waitForFinished(20000));
-        QCOMPARE(run.exitCode(), 0);
-        QFile installed(QDir(folder).filePath(QStringLiteral("relevio")));
-        QVERIFY(installed.open(QIODevice::ReadOnly));
-        QCOMPARE(installed.readAll(), QByteArray("nouveau"));
+        run.waitForFinished(20000);
+        return run.exitCode();
+    }
+
+    static QByteArray contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void the_shell_updater_installs_into_an_awkward_folder() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Mes \"plans\" & 100% $HOME; 'x'"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(run_shell_updater(folder, QStringLiteral("relevio"), QStringLiteral("relevio")), 0);
+        const QString installed = QDir(folder).filePath(QStringLiteral("relevio"));
+        QCOMPARE(contents(installed), QByteArray("nouveau"));
+        QVERIFY(QFileInfo(installed).isExecutable());
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("relevio_old"))));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("update_temp.zip"))));
-        QVERIFY(!QFile::exists(script_path));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("updater.sh"))));
+    }
+
+    void the_shell_updater_replaces_a_renamed_program_under_its_own_name() {
+        QTemporaryDir root;
+        QCOMPARE(run_shell_updater(root.path(), QStringLiteral("relevio-2.2"), QStringLiteral("relevio")), 0);
+        const QString installed = root.filePath(QStringLiteral("relevio-2.2"));
+        QCOMPARE(contents(installed), QByteArray("nouveau"));
+        QVERIFY(QFileInfo(installed).isExecutable());
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("relevio-2.2_old"))));
+    }
+
+    void the_shell_updater_keeps_the_old_program_when_the_archive_holds_none() {
+        QTemporaryDir root;
+        QCOMPARE(run_shell_updater(root.path(), QStringLiteral("relevio"), QStringLiteral("autre-chose")), 1);
+        QCOMPARE(contents(root.filePath(QStringLiteral("relevio"))), QByteArray("ancien"));
+        QVERIFY(!QFile::exists(root.filePath(QStringLiteral("relevio_old"))));
+        QVERIFY(contents(root.filePath(QStringLiteral("update_error.log")))
+                    .contains("ne contient pas le programme"));
     }
 };
 

@@ -76,13 +76,20 @@ std::optional<UpdateManifest> parse_update_manifest(const QByteArray& body, QStr
         object.value(QLatin1String("changelog")).toString(QStringLiteral("Aucune information disponible."));
     manifest.url = object.value(QLatin1String("url")).toString();
     manifest.sha256 = object.value(QLatin1String("sha256")).toString().toLower();
+    // A whole number of bytes; anything else counts as no size, which the signature check refuses.
+    const QJsonValue size = object.value(QLatin1String("size"));
+    if (size.isDouble() && size.toDouble() >= 0 && size.toDouble() <= double(1LL << 50) &&
+        size.toDouble() == double(qint64(size.toDouble()))) {
+        manifest.size = qint64(size.toDouble());
+    }
     manifest.signature = object.value(QLatin1String("signature")).toString();
     return manifest;
 }
 
-QByteArray update_signature_message(const QString& version, const QString& sha256_hex) {
-    return QStringLiteral("relevio-update\nversion=%1\nsha256=%2\n")
+QByteArray update_signature_message(const QString& version, const QString& sha256_hex, qint64 size) {
+    return QStringLiteral("relevio-update\nversion=%1\nsha256=%2\nsize=%3\n")
         .arg(version, sha256_hex.toLower())
+        .arg(size)
         .toUtf8();
 }
 
@@ -110,14 +117,30 @@ bool signature_verifies(const QByteArray& public_key, const QByteArray& message,
 
 } // namespace
 
+QString verify_update_manifest(const UpdateManifest& manifest, const QByteArray& public_key) {
+    if (manifest.sha256.isEmpty() || manifest.signature.isEmpty() || manifest.size < 0) {
+        return QStringLiteral("La mise à jour n'est pas signée.");
+    }
+    const QByteArray signature = QByteArray::fromBase64(manifest.signature.toLatin1());
+    if (!signature_verifies(public_key,
+                            update_signature_message(manifest.version, manifest.sha256, manifest.size),
+                            signature)) {
+        return QStringLiteral("La signature de la mise à jour est invalide.");
+    }
+    return QString();
+}
+
 QString verify_update_archive(const QString& path, const UpdateManifest& manifest,
                               const QByteArray& public_key) {
-    if (manifest.sha256.isEmpty() || manifest.signature.isEmpty()) {
-        return QStringLiteral("La mise à jour n'est pas signée.");
+    if (const QString refusal = verify_update_manifest(manifest, public_key); !refusal.isEmpty()) {
+        return refusal;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("Archive illisible: %1").arg(file.errorString());
+    }
+    if (file.size() != manifest.size) {
+        return QStringLiteral("L'archive téléchargée n'a pas la taille annoncée.");
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) {
@@ -126,10 +149,6 @@ QString verify_update_archive(const QString& path, const UpdateManifest& manifes
     const QString digest = QString::fromLatin1(hash.result().toHex());
     if (digest != manifest.sha256) {
         return QStringLiteral("L'archive téléchargée ne correspond pas à l'empreinte annoncée.");
-    }
-    const QByteArray signature = QByteArray::fromBase64(manifest.signature.toLatin1());
-    if (!signature_verifies(public_key, update_signature_message(manifest.version, digest), signature)) {
-        return QStringLiteral("La signature de la mise à jour est invalide.");
     }
     return QString();
 }
@@ -153,8 +172,19 @@ QString updater_batch_script(const QString& app_dir, const QString& executable_n
     const QString old =
         batch_escape(QFileInfo(executable_name).completeBaseName() + QStringLiteral("_old.exe"));
     // The archive is expanded by its fixed name in the current folder: no path reaches PowerShell.
-    const QStringList lines = {
+    const QString packaged = QLatin1String(UPDATE_PROGRAM_NAME_WINDOWS);
+    // The archive holds "Relevio.exe"; a program the user renamed is replaced under its own name.
+    QStringList install_under_own_name;
+    if (executable_name.compare(packaged, Qt::CaseInsensitive) != 0) {
+        install_under_own_name = {
+            QStringLiteral("if exist \"%1\" if not exist \"%2\" move /y \"%1\" \"%2\" > nul")
+                .arg(packaged, exe),
+        };
+    }
+    QStringList lines = {
         QStringLiteral("@echo off"),
+        // The script is written in UTF-8: a folder named with an accent must reach "cd" intact.
+        QStringLiteral("chcp 65001 > nul"),
         QStringLiteral("cd /d \"%1\"").arg(dir),
         QStringLiteral("if errorlevel 1 ("),
         QStringLiteral("    echo Erreur: Impossible de changer vers le repertoire > \"update_error.log\""),
@@ -183,6 +213,15 @@ QString updater_batch_script(const QString& app_dir, const QString& executable_n
         QStringLiteral("    pause"),
         QStringLiteral("    exit /b 1"),
         QStringLiteral(")"),
+    };
+    lines += install_under_own_name;
+    lines += {
+        QStringLiteral("if not exist \"%1\" (").arg(exe),
+        QStringLiteral("    echo Erreur: l'archive ne contient pas le programme > \"update_error.log\""),
+        QStringLiteral("    if exist \"%1\" ren \"%1\" \"%2\"").arg(old, exe),
+        QStringLiteral("    pause"),
+        QStringLiteral("    exit /b 1"),
+        QStringLiteral(")"),
         QStringLiteral("echo [UPDATE] Suppression de l'ancien executable..."),
         QStringLiteral("if exist \"%1\" del /f /q \"%1\"").arg(old),
         QStringLiteral("echo [UPDATE] Nettoyage du fichier temporaire..."),
@@ -200,7 +239,15 @@ QString updater_shell_script(const QString& app_dir, const QString& executable_n
     const QString dir = shell_quote(app_dir);
     const QString exe = shell_quote(executable_name);
     const QString old = shell_quote(executable_name + QStringLiteral("_old"));
-    const QStringList lines = {
+    const QString packaged = QLatin1String(UPDATE_PROGRAM_NAME_POSIX);
+    // The archive holds "relevio"; a program the user renamed is replaced under its own name.
+    QStringList install_under_own_name;
+    if (executable_name != packaged) {
+        install_under_own_name = {
+            QStringLiteral("if [ -f ./%1 ] && [ ! -e %2 ]; then mv -f -- ./%1 %2; fi").arg(packaged, exe),
+        };
+    }
+    QStringList lines = {
         QStringLiteral("#!/bin/sh"),
         QStringLiteral("cd -- %1 || { echo \"Erreur: Impossible de changer vers le repertoire\" > "
                        "./update_error.log; exit 1; }")
@@ -219,7 +266,15 @@ QString updater_shell_script(const QString& app_dir, const QString& executable_n
         QStringLiteral("    if [ -e %1 ]; then mv -f -- %1 %2; fi").arg(old, exe),
         QStringLiteral("    exit 1"),
         QStringLiteral("fi"),
-        QStringLiteral("chmod +x -- %1 2>/dev/null").arg(exe),
+    };
+    lines += install_under_own_name;
+    lines += {
+        // Nothing of the old program is removed until the new one is in its place and can run.
+        QStringLiteral("if [ ! -f %1 ] || ! chmod +x -- %1 2>/dev/null; then").arg(exe),
+        QStringLiteral("    echo \"Erreur: l'archive ne contient pas le programme\" > ./update_error.log"),
+        QStringLiteral("    if [ -e %1 ]; then mv -f -- %1 %2; fi").arg(old, exe),
+        QStringLiteral("    exit 1"),
+        QStringLiteral("fi"),
         QStringLiteral("echo \"[UPDATE] Suppression de l'ancien executable...\""),
         QStringLiteral("rm -f -- %1").arg(old),
         QStringLiteral("echo \"[UPDATE] Nettoyage du fichier temporaire...\""),

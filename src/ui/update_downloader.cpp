@@ -9,8 +9,9 @@
 
 namespace relevio {
 
-UpdateDownloader::UpdateDownloader(const QString& url, const QString& save_path, QObject* parent)
-    : QThread(parent), url_(url), save_path_(save_path) {}
+UpdateDownloader::UpdateDownloader(const QString& url, const QString& save_path, qint64 max_bytes,
+                                   QObject* parent)
+    : QThread(parent), url_(url), save_path_(save_path), max_bytes_(max_bytes) {}
 
 void UpdateDownloader::run() {
     QNetworkAccessManager manager;
@@ -19,6 +20,7 @@ void UpdateDownloader::run() {
     QNetworkReply* reply = manager.get(request);
     QFile file(save_path_);
     QString write_error;
+    bool too_large = false;
     qint64 expected = 0;
     qint64 received = 0;
     bool stopped = false;
@@ -27,11 +29,16 @@ void UpdateDownloader::run() {
 
     auto http_status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
     auto drain = [&] {
-        if (http_status() >= 400 || !write_error.isEmpty() || stopped) {
+        if (http_status() >= 400 || !write_error.isEmpty() || stopped || too_large) {
             return;
         }
         if (!file.isOpen()) {
             expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (max_bytes_ >= 0 && expected > max_bytes_) {
+                too_large = true;
+                reply->abort();
+                return;
+            }
             // Unbuffered: each chunk is on disk when it is counted, so a stall or a cancel leaves
             // exactly what arrived.
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -48,6 +55,11 @@ void UpdateDownloader::run() {
                 return;
             }
             const QByteArray chunk = reply->read(CHUNK_SIZE);
+            if (max_bytes_ >= 0 && received + chunk.size() > max_bytes_) {
+                too_large = true;
+                reply->abort();
+                return;
+            }
             if (file.write(chunk) != chunk.size()) {
                 write_error = file.errorString();
                 reply->abort();
@@ -79,7 +91,12 @@ void UpdateDownloader::run() {
         reply->deleteLater();
         return;
     }
-    if (!write_error.isEmpty()) {
+    if (too_large) {
+        file.remove();
+        Q_EMIT finished_download(false, QStringLiteral("L'archive dépasse la taille annoncée par l'éditeur "
+                                                       "(%1 octets) : le téléchargement a été arrêté.")
+                                            .arg(max_bytes_));
+    } else if (!write_error.isEmpty()) {
         Q_EMIT finished_download(false, QStringLiteral("Erreur d'écriture: %1").arg(write_error));
     } else if (http_status() == 404) {
         Q_EMIT finished_download(

@@ -13,7 +13,10 @@ public:
     static constexpr int CHUNK_SIZE = 8192;
     static constexpr int TIMEOUT_MS = 15000;
 
-    UpdateDownloader(const QString& url, const QString& save_path, QObject* parent = nullptr);
+    // `max_bytes` is the signed size of the archive: the download stops as soon as the server
+    // announces or sends more (-1: no limit).
+    UpdateDownloader(const QString& url, const QString& save_path, qint64 max_bytes = -1,
+                     QObject* parent = nullptr);
 
     // Checked between chunks: the worker then ends without reporting anything.
     void request_stop() { stop_requested_ = true; }
@@ -29,6 +32,7 @@ protected:
 private:
     QString url_;
     QString save_path_;
+    qint64 max_bytes_ = -1;
     std::atomic<bool> stop_requested_{false};
 };
 

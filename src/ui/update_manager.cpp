@@ -5,11 +5,11 @@
 #include "base/logger.h"
 #include "base/user_dialogs.h"
 #include "ui/update_downloader.h"
+#include "ui/update_offer_dialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -19,7 +19,9 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <stdexcept>
+#include <utility>
 
 namespace relevio {
 
@@ -61,10 +63,22 @@ UpdateManager::UpdateManager(QWidget* main_window, AppSettingsManager* settings,
         }
         return started;
     };
+    close_window = [this] { return !main_window_ || main_window_->close(); };
     quit_application = [] { QCoreApplication::quit(); };
+    check_deadline_.setSingleShot(true);
+    connect(&check_deadline_, &QTimer::timeout, this, [this] {
+        if (check_reply_) {
+            check_timed_out_ = true;
+            check_reply_->abort();
+        }
+    });
 }
 
 UpdateManager::~UpdateManager() {
+    if (check_reply_) {
+        disconnect(check_reply_, nullptr, this, nullptr);
+        check_reply_->abort();
+    }
     // Cancelled workers may still be closing their connection: a thread object must outlive its run.
     for (UpdateDownloader* worker : findChildren<UpdateDownloader*>()) {
         worker->request_stop();
@@ -81,44 +95,91 @@ QString UpdateManager::manifest_url() const {
     return settings_ ? settings_->get_string(QStringLiteral("updates.manifest_url"), fallback) : fallback;
 }
 
-std::optional<UpdateManifest> UpdateManager::fetch_manifest(QString* error) {
+void UpdateManager::check_for_updates(bool silent) {
+    if (check_reply_) {
+        check_silent_ = check_silent_ && silent;
+        return;
+    }
     const QString address = manifest_url();
     if (!qEnvironmentVariable("UPDATE_TEST_URL").isEmpty()) {
         log().info(QStringLiteral("[MODE TEST] Vérification des mises à jour depuis: %1").arg(address));
     }
     log().info(QStringLiteral("[UPDATE] Tentative de connexion à: %1").arg(address));
-    QNetworkAccessManager manager;
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+    }
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(manifest_timeout_ms);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    const QNetworkReply::NetworkError network_error = reply->error();
-    // An aborted reply is closed: reading it would only complain.
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString network_message = reply->errorString();
-    reply->deleteLater();
-    if (status >= 400) {
-        *error = QStringLiteral("Erreur HTTP %1: %2").arg(status).arg(network_message);
-        return std::nullopt;
-    }
-    if (network_error != QNetworkReply::NoError) {
-        *error = network_error == QNetworkReply::OperationCanceledError
-                     ? QStringLiteral("Délai d'attente dépassé (%1 ms).").arg(manifest_timeout_ms)
-                     : network_message;
-        return std::nullopt;
-    }
-    log().info(QStringLiteral("[UPDATE] Réponse reçue: %1").arg(QString::fromUtf8(body)));
-    return parse_update_manifest(body, error);
+    check_silent_ = silent;
+    check_body_.clear();
+    check_too_large_ = false;
+    check_timed_out_ = false;
+    QNetworkReply* reply = network_->get(request);
+    check_reply_ = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MAX_UPDATE_MANIFEST_BYTES) {
+            check_too_large_ = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, &UpdateManager::read_manifest_chunk);
+    connect(reply, &QNetworkReply::finished, this, &UpdateManager::on_manifest_finished);
+    // The transfer time-out only measures silence: a server sending a byte now and then would keep a
+    // check alive for ever without this deadline on the whole of it.
+    check_deadline_.start(manifest_timeout_ms);
 }
 
-void UpdateManager::check_for_updates(bool silent) {
+void UpdateManager::read_manifest_chunk() {
+    QNetworkReply* reply = check_reply_;
+    if (!reply || check_too_large_) {
+        return;
+    }
+    check_body_ += reply->read(MAX_UPDATE_MANIFEST_BYTES + 1 - check_body_.size());
+    if (check_body_.size() > MAX_UPDATE_MANIFEST_BYTES) {
+        check_too_large_ = true;
+        reply->abort();
+    }
+}
+
+void UpdateManager::on_manifest_finished() {
+    QNetworkReply* reply = check_reply_;
+    if (!reply) {
+        return;
+    }
+    check_deadline_.stop();
+    if (!check_too_large_ && reply->isOpen()) {
+        read_manifest_chunk();
+    }
+    const QNetworkReply::NetworkError network_error = reply->error();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString network_message = reply->errorString();
+    check_reply_ = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    const QByteArray body = std::exchange(check_body_, QByteArray());
+    const bool silent = check_silent_;
+
     QString error;
-    std::optional<UpdateManifest> manifest = fetch_manifest(&error);
+    std::optional<UpdateManifest> manifest;
+    if (check_too_large_) {
+        error = QStringLiteral("Réponse du serveur trop volumineuse (plus de %1 Ko).")
+                    .arg(MAX_UPDATE_MANIFEST_BYTES / 1024);
+    } else if (status >= 400) {
+        error = QStringLiteral("Erreur HTTP %1: %2").arg(status).arg(network_message);
+    } else if (check_timed_out_ || network_error == QNetworkReply::OperationCanceledError ||
+               network_error == QNetworkReply::TimeoutError) {
+        error = QStringLiteral("Délai d'attente dépassé (%1 ms).").arg(manifest_timeout_ms);
+    } else if (network_error != QNetworkReply::NoError) {
+        error = network_message;
+    } else {
+        log().info(QStringLiteral("[UPDATE] Réponse reçue: %1").arg(QString::fromUtf8(body)));
+        manifest = parse_update_manifest(body, &error);
+    }
+    handle_manifest(std::move(manifest), error, silent);
+    Q_EMIT check_finished();
+}
+
+void UpdateManager::handle_manifest(std::optional<UpdateManifest> manifest, QString error, bool silent) {
     bool newer = false;
     const QString current = QLatin1String(CURRENT_VERSION);
     if (manifest) {
@@ -126,6 +187,15 @@ void UpdateManager::check_for_updates(bool silent) {
             newer = version_greater_than(manifest->version, current);
         } catch (const std::exception& failure) {
             error = QString::fromStdString(failure.what());
+            manifest.reset();
+        }
+    }
+    if (manifest && newer) {
+        // Nothing is offered, and nothing downloaded, that the publisher did not sign.
+        if (const QString refusal = verify_update_manifest(*manifest, public_key); !refusal.isEmpty()) {
+            log().error(QStringLiteral("[UPDATE] Manifeste refusé: %1").arg(refusal));
+            error = QStringLiteral("%1 L'annonce de mise à jour ne provient pas de l'éditeur de Relevio.")
+                        .arg(refusal);
             manifest.reset();
         }
     }
@@ -151,17 +221,8 @@ void UpdateManager::check_for_updates(bool silent) {
         }
         return;
     }
-    // Plain text: the changelog comes from the server and is shown as written, links included.
-    const QString offer =
-        QStringLiteral("Une nouvelle version de Relevio est prête pour vous !\n\n• Version installée : %1\n"
-                       "• Nouvelle version : %2\n\nNouveautés :\n%3\n\nL'installation est rapide et "
-                       "automatique. Voulez-vous mettre à jour maintenant ?")
-            .arg(current, manifest->version, manifest->changelog);
-    const int answer = user_dialogs().ask_choice(
-        UserDialogs::MessageKind::Question, main_window_, QStringLiteral("Mise à Jour Disponible - Relevio"),
-        offer, {QStringLiteral("Oui, Mettre à Jour"), QStringLiteral("Non, Plus Tard")}, 0, 1,
-        {UserDialogs::ButtonRole::Accept, UserDialogs::ButtonRole::Reject});
-    if (answer == 0) {
+    UpdateOfferDialog offer(current, manifest->version, manifest->changelog, main_window_);
+    if (user_dialogs().exec_dialog(offer) == QDialog::Accepted) {
         offered_ = manifest;
         start_update_process(manifest->url);
     }
@@ -199,7 +260,7 @@ void UpdateManager::start_update_process(const QString& update_url) {
     progress_dialog_->setMinimumDuration(0);
     progress_dialog_->setValue(0);
 
-    downloader_ = new UpdateDownloader(update_url, update_archive_path, this);
+    downloader_ = new UpdateDownloader(update_url, update_archive_path, offered_ ? offered_->size : -1, this);
     connect(
         downloader_, &UpdateDownloader::progress, this,
         [this](int percent) {
@@ -319,6 +380,14 @@ QString UpdateManager::_prepare_updater_script(const QString&) {
     return script_path;
 }
 
+void UpdateManager::discard_prepared_update() {
+    for (const QString& path : {updater_script_path, update_archive_path}) {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
+    }
+}
+
 void UpdateManager::_launch_updater_and_quit() {
     log().info(QStringLiteral("[UPDATE] Lancement du script updater..."));
     if (!QFileInfo::exists(updater_script_path)) {
@@ -326,6 +395,18 @@ void UpdateManager::_launch_updater_and_quit() {
         user_dialogs().show_message(
             UserDialogs::MessageKind::Critical, main_window_, QStringLiteral("Erreur Critique"),
             QStringLiteral("Le script updater n'existe pas !\n\nChemin: %1").arg(updater_script_path));
+        return;
+    }
+    // The script replaces the program once it has ended: it starts only when the window has agreed
+    // to close, or it would wait for the next quit and install behind the user's back.
+    if (!close_window()) {
+        log().info(QStringLiteral("[UPDATE] Fermeture annulée: mise à jour abandonnée"));
+        discard_prepared_update();
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Information, main_window_, QStringLiteral("Mise à jour annulée"),
+            QStringLiteral("La mise à jour n'a pas été installée : Relevio reste ouvert et rien n'a été "
+                           "modifié.\nVous pourrez la relancer depuis « Aide et Options » › « Vérifier les "
+                           "mises à jour... »."));
         return;
     }
     if (start_script(updater_script_path)) {
