@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/app_context.h"
+#include "app/main_action_handler.h"
 #include "app/main_window.h"
 #include "base/action_table.h"
 #include "base/app_settings_manager.h"
@@ -408,10 +409,34 @@ private Q_SLOTS:
         QVERIFY(recoloured);
 
         // The cheat sheet follows the keys in force.
-        ShortcutsCheatSheet sheet(window.context->settings_manager.get());
+        ShortcutsCheatSheet sheet(window.context->settings_manager.get(), nullptr,
+                                  live_shortcut_lookup(&window));
         QCOMPARE(key_shown(sheet, QStringLiteral("ann_copy")), QStringLiteral("Ctrl+K"));
         QCOMPARE(key_shown(sheet, QStringLiteral("tool_zpso")), QStringLiteral("—"));
         QCOMPARE(key_shown(sheet, QStringLiteral("tool_sv")), QStringLiteral("S"));
+
+        // Defaults restored, then "Annuler": the store holds the defaults, the window still answers
+        // to Ctrl+K, and the sheet says what the window does.
+        dialogs->dialog_answers.push_back([this](QDialog& dialog) {
+            auto& preferences = static_cast<PreferencesDialog&>(dialog);
+            preferences.tabs()->setCurrentIndex(1);
+            dialogs->yes_no_answers.push_back(true);
+            preferences.restore_defaults();
+            preferences.reject();
+            return preferences.result();
+        });
+        window.findChild<QAction*>(QStringLiteral("help_preferences"))->trigger();
+        QCOMPARE(
+            window.context->settings_manager->get_string(QStringLiteral("preferences.shortcuts.ann_copy")),
+            QStringLiteral("Ctrl+C"));
+        ShortcutsCheatSheet after_cancel(window.context->settings_manager.get(), nullptr,
+                                         live_shortcut_lookup(&window));
+        QCOMPARE(key_shown(after_cancel, QStringLiteral("ann_copy")), QStringLiteral("Ctrl+K"));
+        // Written as the menu writes it.
+        QCOMPARE(key_shown(after_cancel, QStringLiteral("ann_delete")),
+                 window.actions.value(QStringLiteral("ann_delete"))
+                     ->shortcut()
+                     .toString(QKeySequence::NativeText));
     }
 
     void cheat_sheet_search_matches_texts_and_identifiers_only() {

@@ -50,8 +50,28 @@ void MainActionHandler::recover_project_from_zip() {
     }
 }
 
+ShortcutsCheatSheet::KeyLookup live_shortcut_lookup(const MainWindow* window) {
+    // The keys the actions answer to now: the settings may hold keys not yet applied (restored
+    // defaults in a cancelled preferences dialog).
+    return [window](const QString& id) -> std::optional<QKeySequence> {
+        if (!window) {
+            return std::nullopt;
+        }
+        QAction* action = window->actions.value(id);
+        if (!action) {
+            action = window->tool_shortcut_actions.value(id);
+        }
+        if (!action) {
+            return std::nullopt;
+        }
+        return action->shortcut();
+    };
+}
+
 void MainActionHandler::show_shortcuts_cheat_sheet() {
-    relevio::show_shortcuts_cheat_sheet(context_->settings_manager.get(), context_->main_win);
+    MainWindow* window = context_->main_win;
+    relevio::show_shortcuts_cheat_sheet(context_->settings_manager.get(), window,
+                                        live_shortcut_lookup(window));
 }
 
 void MainActionHandler::show_about_dialog() {

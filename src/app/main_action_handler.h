@@ -1,12 +1,18 @@
 #pragma once
 
+#include "ui/shortcuts_cheat_sheet.h"
+
 #include <QObject>
 #include <memory>
 
 namespace relevio {
 
 class AppContext;
+class MainWindow;
 class UpdateManager;
+
+// The keys the window's actions answer to now, for the shortcuts sheet.
+ShortcutsCheatSheet::KeyLookup live_shortcut_lookup(const MainWindow* window);
 
 // Handlers of the help and options menu.
 class MainActionHandler : public QObject {

@@ -68,11 +68,13 @@ QString ShortcutsCheatSheet::shortcut_in_force(const AppSettingsManager* setting
             sequence = QString::fromStdString(stored[key].get<std::string>());
         }
     }
-    return QKeySequence(sequence, QKeySequence::PortableText).toString(QKeySequence::PortableText);
+    // As the menus write it ("Suppr", not "Del"), so that the sheet and the menu agree.
+    return QKeySequence(sequence, QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
 
-ShortcutsCheatSheet::ShortcutsCheatSheet(const AppSettingsManager* settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+ShortcutsCheatSheet::ShortcutsCheatSheet(const AppSettingsManager* settings, QWidget* parent,
+                                         KeyLookup live_keys)
+    : QDialog(parent), settings_(settings), live_keys_(std::move(live_keys)) {
     const QString theme_name = settings
                                    ? settings->get_string(QStringLiteral("theme"), QStringLiteral("dark"))
                                    : QStringLiteral("dark");
@@ -144,8 +146,12 @@ QFrame* ShortcutsCheatSheet::build_section(const Category& category, const Palet
     layout->addWidget(title);
 
     for (const Row& entry : category.rows) {
-        const QString shortcut =
-            entry.action_id.isEmpty() ? entry.shortcut : shortcut_in_force(settings_, entry.action_id);
+        QString shortcut = entry.shortcut;
+        if (!entry.action_id.isEmpty()) {
+            const std::optional<QKeySequence> live = live_keys_ ? live_keys_(entry.action_id) : std::nullopt;
+            shortcut = live ? live->toString(QKeySequence::NativeText)
+                            : shortcut_in_force(settings_, entry.action_id);
+        }
         auto* row = new QWidget(section);
         row->setProperty(ACTION_TEXT_PROPERTY, entry.text.toLower());
         row->setProperty(ACTION_ID_PROPERTY, entry.action_id.toLower());
@@ -195,8 +201,9 @@ void ShortcutsCheatSheet::_filter_shortcuts(const QString& text) {
     }
 }
 
-void show_shortcuts_cheat_sheet(const AppSettingsManager* settings, QWidget* parent) {
-    ShortcutsCheatSheet sheet(settings, parent);
+void show_shortcuts_cheat_sheet(const AppSettingsManager* settings, QWidget* parent,
+                                ShortcutsCheatSheet::KeyLookup live_keys) {
+    ShortcutsCheatSheet sheet(settings, parent, std::move(live_keys));
     sheet.exec();
 }
 
