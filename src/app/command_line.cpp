@@ -192,6 +192,8 @@ std::optional<int> run_command_line(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QLatin1String(ORGANIZATION_NAME));
     QCoreApplication::setApplicationName(QLatin1String(APPLICATION_NAME));
     QApplication app(argc, argv);
+    // Qt's own messages (a picture it cannot read, a network failure) in French, as in the window.
+    install_french_translations();
     configure_image_reading();
     auto previous = install_user_dialogs(std::make_unique<CommandLineDialogs>(
         asked_path.isEmpty() ? QString() : QFileInfo(asked_path).absoluteFilePath(), quality));

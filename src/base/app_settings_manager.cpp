@@ -3,6 +3,7 @@
 #include "base/action_table.h"
 #include "base/app_constants.h"
 #include "base/logger.h"
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 
 #include <QDir>
@@ -229,12 +230,12 @@ void AppSettingsManager::save() {
         }
         QSaveFile file(file_path_);
         if (!file.open(QIODevice::WriteOnly)) {
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(french_error_text(file.errorString()).toStdString());
         }
         const std::string text = settings_.dump(4, ' ', true);
         file.write(text.data(), static_cast<qint64>(text.size()));
-        if (!file.commit()) {
-            throw std::runtime_error(file.errorString().toStdString());
+        if (QString reason; !commit_save_file(file, &reason)) {
+            throw std::runtime_error(reason.toStdString());
         }
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Erreur de sauvegarde des paramètres : %1").arg(QString::fromUtf8(failure.what())),

@@ -1,5 +1,6 @@
 #include "core/picture_reading.h"
 
+#include "base/system_error_text.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -227,7 +228,7 @@ bool read_picture(const QString& path, QImage& image, QString& reason) {
     if (needs_png_conversion(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
+            reason = french_error_text(file.errorString());
             return false;
         }
         PngSource source;

@@ -1,6 +1,7 @@
 #include "plan/plan_tab_event_handler.h"
 
 #include "base/logger.h"
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 #include "core/base_tool.h"
 #include "core/history_manager.h"
@@ -174,11 +175,11 @@ bool PlanTabEventHandler::save_plan() {
     try {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(french_error_text(file.errorString()).toStdString());
         }
         file.write(plan_file_bytes(tab_.project_items()));
-        if (!file.commit()) {
-            throw std::runtime_error(file.errorString().toStdString());
+        if (QString reason; !commit_save_file(file, &reason)) {
+            throw std::runtime_error(reason.toStdString());
         }
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Sauvegarde du plan impossible : %1").arg(what(failure)), failure);
@@ -211,7 +212,7 @@ bool PlanTabEventHandler::open_plan() {
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(french_error_text(file.errorString()).toStdString());
         }
         const QByteArray bytes = file.readAll();
         const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size());

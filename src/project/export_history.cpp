@@ -1,4 +1,5 @@
 #include "project/export_history.h"
+#include "base/system_error_text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,7 +54,7 @@ void ExportHistory::save() const {
     }
     const std::string text = entries_.dump(2, ' ', false);
     file.write(text.data(), static_cast<qint64>(text.size()));
-    file.commit();
+    commit_save_file(file);
 }
 
 void ExportHistory::add_export(const QString& file_path, const QString& format_type,

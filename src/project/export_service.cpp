@@ -1,6 +1,7 @@
 #include "project/export_service.h"
 
 #include "base/logger.h"
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 #include "project/parallel_png_writer.h"
 
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -529,17 +531,16 @@ QString ExportService::write_png(const QImage& rgb, const QString& path, const E
         rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+        return french_error_text(file.errorString());
     }
     const QString reason = write_parallel_png(pixels, file, progress);
     if (!reason.isEmpty()) {
         file.cancelWriting();
         return reason;
     }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return {};
+    QString failure;
+    commit_save_file(file, &failure);
+    return failure;
 }
 
 } // namespace relevio

@@ -1,14 +1,16 @@
 #include "project/parallel_png_writer.h"
 
+#include "base/system_error_text.h"
 #include <QIODevice>
-#include <QThread>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <thread>
 #include <system_error>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -221,6 +223,9 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
     std::vector<unsigned char> trailer;
     append_be32(trailer, static_cast<quint32>(adler));
 
+    // Qt's file classes do not always keep the system's reason of a failed write (a full disk reads
+    // "Unknown error"): the reason is taken from errno right after the failure.
+    errno = 0;
     bool written = device.write(reinterpret_cast<const char*>(signature), 8) == 8 &&
                    write_chunk(device, "IHDR", header.data(), header.size());
     // One IDAT chunk per part: a reader concatenates them into the one zlib stream.
@@ -232,10 +237,11 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
                       : write_chunk(device, "IDAT", data.data(), data.size());
     }
     written = written && write_chunk(device, "IEND", nullptr, 0);
+    const int cause = written ? 0 : errno;
     if (progress) {
         progress(1.0);
     }
-    return written ? QString() : device.errorString();
+    return written ? QString() : french_failure_text(device.errorString(), cause);
 }
 
 } // namespace relevio

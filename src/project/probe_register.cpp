@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/notifier.h"
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 #include "core/records/annotation_models.h"
 #include "project/asbestos_results.h"
@@ -80,8 +81,14 @@ bool ProbeRegister::export_register(const ProjectManager& project, QWidget* pare
     }
     QSaveFile file(path);
     const QByteArray bytes = build_csv(project);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString error = file.errorString();
+    QString error;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        error = french_error_text(file.errorString());
+        file.cancelWriting();
+    } else {
+        commit_save_file(file, &error);
+    }
+    if (!error.isEmpty()) {
         log().error(QStringLiteral("Erreur lors de l'export du registre : %1").arg(error));
         user_dialogs().show_message(
             UserDialogs::MessageKind::Critical, parent, QStringLiteral("Erreur d'Export"),

@@ -369,8 +369,12 @@ public:
     }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
-        error_ = failure.what();
+    // The parser's own text is English and technical; the user reads where the text goes wrong.
+    bool parse_error(std::size_t position, const std::string& last_token,
+                     const nlohmann::detail::exception&) {
+        error_ = last_token.empty()
+                     ? "texte vide ou tronqué (fin inattendue à l'octet " + std::to_string(position) + ")"
+                     : "texte mal formé près de l'octet " + std::to_string(position);
         return false;
     }
 

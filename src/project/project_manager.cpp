@@ -1,5 +1,6 @@
 #include "project/project_manager.h"
 
+#include "base/system_error_text.h"
 #include "project/project_host.h"
 
 #include "base/logger.h"
@@ -47,7 +48,9 @@ constexpr qint64 kMaxProjectJsonBytes = 256LL * 1024 * 1024;
 QByteArray read_whole_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(QStringLiteral("Impossible de lire %1 (%2)").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Impossible de lire %1 (%2)")
+                                     .arg(path, french_error_text(file.errorString()))
+                                     .toStdString());
     }
     if (file.size() > kMaxProjectJsonBytes) {
         throw std::runtime_error(QStringLiteral("Fichier trop volumineux : %1").arg(path).toStdString());
@@ -491,6 +494,13 @@ bool ProjectManager::validate_and_open_project(const QString& path) {
     const bool archive = path.endsWith(QLatin1String(".rvproj")) || path.endsWith(QLatin1String(".zip"));
     const bool legacy = path.endsWith(QLatin1String(".locproj_v3")) || path.endsWith(QLatin1String(".locproj"));
     bool loaded = false;
+    if (QFileInfo(path).isDir()) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Critical, dialog_parent(),
+                                    QStringLiteral("Fichier Incompatible"),
+                                    QStringLiteral("« %1 » est un dossier, pas un fichier de projet.")
+                                        .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     try {
         if (archive) {
             if (!ZipReader(path).has_entry(QLatin1String(PROJECT_JSON_ENTRY))) {
@@ -704,11 +714,11 @@ void ProjectManager::perform_autosave() {
             build_autosave_json(image_path, host_->image_adjustments(), layers, plan_objects, annotations);
         QSaveFile file(AutosaveManager::get_autosave_path(*this));
         if (!file.open(QIODevice::WriteOnly)) {
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(french_error_text(file.errorString()).toStdString());
         }
         file.write(dump_project_json(data));
-        if (!file.commit()) {
-            throw std::runtime_error(file.errorString().toStdString());
+        if (QString reason; !commit_save_file(file, &reason)) {
+            throw std::runtime_error(reason.toStdString());
         }
         log().info(QStringLiteral("Progression sauvegardée automatiquement."));
     } catch (const std::exception& failure) {

@@ -1,6 +1,7 @@
 #include "project/session_temp_folder.h"
 
 #include "base/logger.h"
+#include "base/system_error_text.h"
 #include "project/zip_archive.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ void SessionTempFolder::write_partial_files() {
     QSaveFile list(list_path);
     if (list.open(QIODevice::WriteOnly)) {
         list.write(partial_files_.join(QLatin1Char('\n')).toUtf8());
-        list.commit();
+        commit_save_file(list);
     }
 }
 

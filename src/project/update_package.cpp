@@ -1,5 +1,6 @@
 #include "project/update_package.h"
 
+#include "base/system_error_text.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -137,14 +138,14 @@ QString verify_update_archive(const QString& path, const UpdateManifest& manifes
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Archive illisible: %1").arg(file.errorString());
+        return QStringLiteral("Archive illisible: %1").arg(french_error_text(file.errorString()));
     }
     if (file.size() != manifest.size) {
         return QStringLiteral("L'archive téléchargée n'a pas la taille annoncée.");
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) {
-        return QStringLiteral("Archive illisible: %1").arg(file.errorString());
+        return QStringLiteral("Archive illisible: %1").arg(french_error_text(file.errorString()));
     }
     const QString digest = QString::fromLatin1(hash.result().toHex());
     if (digest != manifest.sha256) {

@@ -1,5 +1,6 @@
 #include "project/zip_archive.h"
 
+#include "base/system_error_text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,9 @@ namespace {
 
 [[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
-QString archive_error(zip* archive) { return QString::fromUtf8(zip_strerror(archive)); }
+QString archive_error(zip* archive) {
+    return french_error_text(QString::fromUtf8(zip_strerror(archive)));
+}
 
 quint64 little_endian(const char* bytes, int count) {
     quint64 value = 0;
@@ -91,7 +94,7 @@ CentralDirectory find_central_directory(QFile& file) {
 void check_entries_do_not_overlap(const QString& path, quint64 listed_entries) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Archive illisible (%1)").arg(file.errorString()));
+        fail(QStringLiteral("Archive illisible (%1)").arg(french_error_text(file.errorString())));
     }
     const CentralDirectory directory = find_central_directory(file);
     if (directory.entries != listed_entries) {
@@ -182,7 +185,7 @@ ZipReader::ZipReader(const QString& path) {
     if (!archive_) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        const QString text = french_error_text(QString::fromUtf8(zip_error_strerror(&error)));
         zip_error_fini(&error);
         fail(QStringLiteral("Archive illisible (%1)").arg(text));
     }
@@ -332,7 +335,8 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
         root.mkpath(QFileInfo(target).path());
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail(QStringLiteral("Impossible d'écrire %1 (%2)").arg(target, out.errorString()));
+            fail(QStringLiteral("Impossible d'écrire %1 (%2)")
+                     .arg(target, french_error_text(out.errorString())));
         }
         zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(i), 0);
         if (!file) {
@@ -356,7 +360,8 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
                 break;
             }
             if (out.write(buffer, read) != read) {
-                failure = QStringLiteral("Impossible d'écrire %1 (%2)").arg(target, out.errorString());
+                failure = QStringLiteral("Impossible d'écrire %1 (%2)")
+                              .arg(target, french_error_text(out.errorString()));
                 break;
             }
         }
@@ -364,6 +369,12 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
             failure = QStringLiteral("Entrée endommagée dans l'archive : %1").arg(name);
         }
         zip_fclose(file);
+        // The last bytes leave the file's buffer only now: a full temporary folder fails here.
+        errno = 0;
+        if (failure.isEmpty() && (!out.flush() || out.error() != QFileDevice::NoError)) {
+            failure = QStringLiteral("Impossible d'écrire %1 (%2)")
+                          .arg(target, french_failure_text(out.errorString(), errno));
+        }
         out.close();
         if (!failure.isEmpty()) {
             out.remove();
@@ -416,7 +427,7 @@ bool replace_file(const QString& source, const QString& target, QString& reason)
     return true;
 #else
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = french_errno_text(errno);
         return false;
     }
     return true;
@@ -436,7 +447,7 @@ ZipWriter::ZipWriter(const QString& path) : path_(path), partial_path_(partial_p
     if (!archive_) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        const QString text = french_error_text(QString::fromUtf8(zip_error_strerror(&error)));
         zip_error_fini(&error);
         fail(QStringLiteral("Impossible de créer l'archive %1 (%2)").arg(path, text));
     }

@@ -1,5 +1,6 @@
 #include "ui/bug_report_dialog.h"
 
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 
 #include <QClipboard>
@@ -70,7 +71,8 @@ BugReportDialog::BugReportDialog(const QString& log_file_path, const QString& re
 QString BugReportDialog::read_log_tail(const QString& path, int line_count) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        const QString error = path.isEmpty() ? QStringLiteral("aucun fichier de log") : file.errorString();
+        const QString error =
+            path.isEmpty() ? QStringLiteral("aucun fichier de log") : french_error_text(file.errorString());
         return QStringLiteral("Impossible de lire le fichier de log.\nErreur: %1").arg(error);
     }
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));

@@ -1,5 +1,6 @@
 #include "ui/update_downloader.h"
 
+#include "base/system_error_text.h"
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -42,7 +43,7 @@ void UpdateDownloader::run() {
             // Unbuffered: each chunk is on disk when it is counted, so a stall or a cancel leaves
             // exactly what arrived.
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                write_error = file.errorString();
+                write_error = french_error_text(file.errorString());
                 reply->abort();
                 return;
             }
@@ -61,7 +62,7 @@ void UpdateDownloader::run() {
                 return;
             }
             if (file.write(chunk) != chunk.size()) {
-                write_error = file.errorString();
+                write_error = french_error_text(file.errorString());
                 reply->abort();
                 return;
             }
@@ -113,7 +114,8 @@ void UpdateDownloader::run() {
     } else if (!opened) {
         // An empty body never opened the file: an older archive must not stay in its place.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            Q_EMIT finished_download(false, QStringLiteral("Erreur d'écriture: %1").arg(file.errorString()));
+            Q_EMIT finished_download(
+                false, QStringLiteral("Erreur d'écriture: %1").arg(french_error_text(file.errorString())));
         } else {
             file.close();
             Q_EMIT finished_download(true, save_path_);

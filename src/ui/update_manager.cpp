@@ -3,6 +3,7 @@
 #include "base/app_constants.h"
 #include "base/app_settings_manager.h"
 #include "base/logger.h"
+#include "base/system_error_text.h"
 #include "base/user_dialogs.h"
 #include "ui/update_downloader.h"
 #include "ui/update_offer_dialog.h"
@@ -373,8 +374,17 @@ QString UpdateManager::_prepare_updater_script(const QString&) {
                              ? updater_batch_script(QDir::toNativeSeparators(app_dir), executable)
                              : updater_shell_script(app_dir, executable, QCoreApplication::applicationPid());
     QSaveFile file(script_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        throw std::runtime_error(file.errorString().toStdString());
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = french_error_text(file.errorString());
+    } else if (file.write(text.toUtf8()) < 0) {
+        reason = french_error_text(file.errorString());
+        file.cancelWriting();
+    } else {
+        commit_save_file(file, &reason);
+    }
+    if (!reason.isEmpty()) {
+        throw std::runtime_error(reason.toStdString());
     }
     log().info(QStringLiteral("[UPDATE] Script créé: %1").arg(script_path));
     return script_path;
