@@ -240,7 +240,7 @@ private Q_SLOTS:
         AppSettingsManager settings(settings_path());
         PreferencesDialog dialog(&settings, nullptr);
         QCOMPARE(dialog.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
-                 QStringLiteral("background-color: #4F4F4F;"));
+                 QStringLiteral("background-color: #9A9A9A;"));
         QCOMPARE(dialog.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 80.0);
         QCOMPARE(dialog.shortcut_editor(QStringLiteral("ann_copy"))->keySequence(),
                  QKeySequence(QStringLiteral("Ctrl+C")));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Choisir une couleur"));
         // Kept on the button, not yet in the store.
         QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_light")),
-                 QStringLiteral("#DCDCDC"));
+                 QStringLiteral("#878787"));
         dialog.spin(QStringLiteral("preferences.defaults.wall_thickness"))->setValue(12.5);
         dialog.shortcut_editor(QStringLiteral("ann_copy"))
             ->setKeySequence(QKeySequence(QStringLiteral("Ctrl+K")));
@@ -292,7 +292,7 @@ private Q_SLOTS:
                  80.0);
         PreferencesDialog again(&settings, nullptr);
         QCOMPARE(again.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
-                 QStringLiteral("background-color: #4F4F4F;"));
+                 QStringLiteral("background-color: #9A9A9A;"));
         QCOMPARE(again.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 80.0);
         QCOMPARE(again.shortcut_editor(QStringLiteral("tool_sv"))->keySequence(),
                  QKeySequence(QStringLiteral("S")));
@@ -375,7 +375,7 @@ private Q_SLOTS:
         dialogs->yes_no_answers.push_back(true);
         general.restore_defaults();
         QCOMPARE(general.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
-                 QStringLiteral("background-color: #4F4F4F;"));
+                 QStringLiteral("background-color: #9A9A9A;"));
         QCOMPARE(AppSettingsManager(settings_path())
                      .get_double(QStringLiteral("preferences.general.properties_dock_width"), 0),
                  230.0);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         bool recoloured = false;
         for (QGraphicsItem* item : window.plan_drawer_tab_widget->plan_scene->items()) {
             if (auto* line = qgraphicsitem_cast<QGraphicsLineItem*>(item); line && line->zValue() < 0) {
-                recoloured = line->pen().color() == QColor(QStringLiteral("#A01010"));
+                recoloured = line->pen().color().rgb() == QColor(QStringLiteral("#A01010")).rgb();
                 break;
             }
         }

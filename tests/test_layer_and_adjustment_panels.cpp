@@ -9,6 +9,7 @@
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
 #include "base/scripted_user_dialogs.h"
+#include "base/theme.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
@@ -107,6 +108,31 @@ private Q_SLOTS:
         QVERIFY(!project().work_is_saved);
         rows().item(1)->setCheckState(Qt::Checked);
         QVERIFY(on_two->isVisible());
+    }
+
+    void an_unticked_layer_box_can_be_seen_in_both_themes() {
+        use_three_layers();
+        rows().item(1)->setCheckState(Qt::Unchecked);
+        rows().resize(240, 120);
+        for (const char* theme : {"dark", "light"}) {
+            qApp->setStyleSheet(get_stylesheet(QString::fromLatin1(theme), QStringLiteral("Lexend")));
+            const QImage picture = rows().viewport()->grab().toImage();
+            if (qEnvironmentVariableIsSet("RELEVIO_SHOTS_DIR")) {
+                picture.save(qEnvironmentVariable("RELEVIO_SHOTS_DIR") +
+                             QStringLiteral("/layers_%1.png").arg(theme));
+            }
+            const QRect row = rows().visualItemRect(rows().item(1));
+            const QColor background = picture.pixelColor(row.right() - 2, row.center().y());
+            double best = 1.0;
+            // The box, left of the name.
+            for (int x = row.left(); x < row.left() + 14; ++x) {
+                for (int y = row.top(); y <= row.bottom(); ++y) {
+                    best = std::max(best, contrast_ratio(picture.pixelColor(x, y), background));
+                }
+            }
+            QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(theme).arg(best)));
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void removing_the_default_layer_or_nothing_is_refused() {

@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
+#include "base/theme.h"
 #include "core/command.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
@@ -105,6 +106,14 @@ private Q_SLOTS:
         install_user_dialogs(std::make_unique<ScriptedUserDialogs>());
     }
 
+    void the_grid_can_be_seen_on_either_canvas() {
+        for (const char* theme : {"dark", "light"}) {
+            ui.window->context->current_theme = QString::fromLatin1(theme);
+            const QColor canvas(base_palette(QString::fromLatin1(theme)).at("bg_canvas"));
+            QVERIFY2(contrast_ratio(QColor(tab().grid_color()), canvas) >= 3.0, theme);
+        }
+    }
+
     void grid_has_four_hundred_lines_in_the_theme_colour() {
         ui.window->context->current_theme = QStringLiteral("dark");
         tab().draw_grid();
@@ -112,8 +121,10 @@ private Q_SLOTS:
         for (QGraphicsItem* item : tab().plan_scene->items()) {
             if (auto* line = dynamic_cast<QGraphicsLineItem*>(item); line && line->zValue() == -10) {
                 ++lines;
-                QCOMPARE(line->pen().color(), QColor(QStringLiteral("#4F4F4F")));
-                major += line->pen().widthF() == 1.0 ? 1 : 0;
+                const bool is_major = line->pen().widthF() == 1.0;
+                QCOMPARE(line->pen().color().rgb(), QColor(QStringLiteral("#9A9A9A")).rgb());
+                QCOMPARE(line->pen().color().alpha(), is_major ? 255 : 115);
+                major += is_major ? 1 : 0;
             }
         }
         QCOMPARE(lines, 400);

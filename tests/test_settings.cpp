@@ -74,7 +74,8 @@ private Q_SLOTS:
         QCOMPARE(settings.get_string(QStringLiteral("theme")), QStringLiteral("light"));
         QCOMPARE(settings.get(QStringLiteral("unknown.kept")).get<int>(), 1);
         QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_dark")), QStringLiteral("#123456"));
-        QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_light")), QStringLiteral("#DCDCDC"));
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.general.grid_color_light")),
+                 QStringLiteral("#878787"));
         QCOMPARE(settings.get(QStringLiteral("preferences.general.properties_dock_width")).get<int>(), 230);
         QVERIFY(settings.get(QStringLiteral("system_fonts"), "absent").is_null());
         // Missing shortcut ids take their defaults; stored values win, empty ones too.
@@ -100,11 +101,27 @@ private Q_SLOTS:
         QCOMPARE(settings.get(QStringLiteral("preferences.defaults.wall_thickness")).get<double>(), 8.0);
     }
 
+    void grid_colours_of_the_first_release_give_way_to_visible_ones() {
+        write_file(path(), "{\"preferences\": {\"general\": {\"grid_color_dark\": \"#4f4f4f\","
+                           " \"grid_color_light\": \"#DCDCDC\"}}}");
+        AppSettingsManager former(path());
+        QCOMPARE(former.get_string(QStringLiteral("preferences.general.grid_color_dark")),
+                 QStringLiteral("#9A9A9A"));
+        QCOMPARE(former.get_string(QStringLiteral("preferences.general.grid_color_light")),
+                 QStringLiteral("#878787"));
+        // A colour the user chose stays.
+        write_file(path(), "{\"preferences\": {\"general\": {\"grid_color_dark\": \"#505050\"}}}");
+        AppSettingsManager chosen(path());
+        QCOMPARE(chosen.get_string(QStringLiteral("preferences.general.grid_color_dark")),
+                 QStringLiteral("#505050"));
+    }
+
     void dotted_keys_and_their_defaults_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("top level") << "theme" << "\"dark\"";
-        QTest::newRow("nested") << "preferences.general.grid_color_dark" << "\"#4F4F4F\"";
+        QTest::newRow("nested") << "preferences.general.grid_color_dark"
+                                << "\"#9A9A9A\"";
         QTest::newRow("missing leaf") << "preferences.general.nope" << "\"default\"";
         QTest::newRow("missing branch") << "nope.deeper" << "\"default\"";
         QTest::newRow("through a text") << "theme.sub" << "\"default\"";
@@ -120,7 +137,7 @@ private Q_SLOTS:
     void reads_follow_writes_above_and_below_a_cached_key() {
         AppSettingsManager settings(path());
         const QString leaf = QStringLiteral("preferences.general.grid_color_dark");
-        QCOMPARE(settings.get_string(leaf), QStringLiteral("#4F4F4F")); // now cached
+        QCOMPARE(settings.get_string(leaf), QStringLiteral("#9A9A9A"));  // now cached
         settings.get(QStringLiteral("preferences.general"));             // cache the branch too
         Json replacement = Json::object();
         replacement["grid_color_dark"] = "#000001";

@@ -69,6 +69,18 @@ private Q_SLOTS:
         QCOMPARE(middle.rgb(), colour.rgb());
     }
 
+    void every_kind_of_toast_is_readable() {
+        for (const char* kind : {"success", "error", "warning", "info"}) {
+            ToastNotification* toast =
+                ToastManager::instance().show(QStringLiteral("Message"), kind, window.get());
+            const QColor text = ToastNotification::text_color_of_kind(kind);
+            QVERIFY2(relevio::tests::contrast_ratio(text, toast->background_color()) >= 4.5, kind);
+            // The label is drawn in that colour.
+            auto* label = toast->findChild<QLabel*>();
+            QVERIFY2(label->styleSheet().contains(QStringLiteral("color: %1;").arg(text.name())), kind);
+        }
+    }
+
     void text_is_plain_and_width_bounded() {
         const QString markup = QStringLiteral("<b>plan</b> & <img src=x>.rvproj");
         ToastNotification* toast = ToastManager::instance().show_info(markup, window.get());

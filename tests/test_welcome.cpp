@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(bool, whole_content);
         MainWindow window(QStringLiteral("DejaVu Sans"), true);
         RecentProjectsManager recent(*window.context->settings_manager);
-        for (const QString& name : {"ancien", "chantier", "école"}) {
+        for (const char* name : {"ancien", "chantier", "école"}) {
             const QString path = dir.filePath(name + QStringLiteral(".rvproj"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));

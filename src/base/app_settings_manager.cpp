@@ -33,6 +33,29 @@ void print_console(const QString& text) { std::printf("%s\n", text.toUtf8().cons
 
 } // namespace
 
+// The grid colours first shipped could not be seen on their canvas (1.1:1 on the dark one): a
+// setting still holding one of them is taken as the default it was, and gets today's.
+void upgrade_former_defaults(Json& settings) {
+    const struct {
+        const char* key;
+        const char* former;
+        const char* current;
+    } grid[] = {{"grid_color_dark", "#4F4F4F", GRID_COLOR_DARK},
+                {"grid_color_light", "#DCDCDC", GRID_COLOR_LIGHT}};
+    if (!settings.contains("preferences") || !settings["preferences"].is_object() ||
+        !settings["preferences"].contains("general") || !settings["preferences"]["general"].is_object()) {
+        return;
+    }
+    Json& general = settings["preferences"]["general"];
+    for (const auto& entry : grid) {
+        if (general.contains(entry.key) && general[entry.key].is_string() &&
+            QString::fromStdString(general[entry.key].get<std::string>())
+                    .compare(QLatin1String(entry.former), Qt::CaseInsensitive) == 0) {
+            general[entry.key] = entry.current;
+        }
+    }
+}
+
 void merge_defaults(Json& target, const Json& defaults) {
     for (auto it = defaults.begin(); it != defaults.end(); ++it) {
         if (it.value().is_object()) {
@@ -54,8 +77,10 @@ Json AppSettingsManager::_get_default_settings() {
     defaults["system_fonts"] = nullptr;
     defaults["ui"] = {{"annotator_sections_state", Json::object()}};
     Json general = Json::object();
-    general["grid_color_dark"] = "#4F4F4F";
-    general["grid_color_light"] = "#DCDCDC";
+    // Major grid lines at 3:1 against each theme's canvas (#4A4A4A, #EBEBEB); minor lines are drawn
+    // fainter from the same colour.
+    general["grid_color_dark"] = GRID_COLOR_DARK;
+    general["grid_color_light"] = GRID_COLOR_LIGHT;
     general["properties_dock_width"] = 230;
     Json wall_defaults = Json::object();
     wall_defaults["wall_thickness"] = 8.0;
@@ -104,6 +129,7 @@ void AppSettingsManager::load() {
         return;
     }
     merge_defaults(loaded, _get_default_settings());
+    upgrade_former_defaults(loaded);
     settings_ = std::move(loaded);
     cache_.clear();
 }

@@ -8,6 +8,10 @@
 
 namespace relevio {
 
+// The plan grid's default colours, per theme.
+inline constexpr const char* GRID_COLOR_DARK = "#9A9A9A";
+inline constexpr const char* GRID_COLOR_LIGHT = "#878787";
+
 // The user's preferences in "settings.json", addressed by dotted keys ("a.b.c"). Writes stay in
 // memory until flush() so that dragging a dock or toggling a section does not rewrite the file.
 class AppSettingsManager {

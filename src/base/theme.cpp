@@ -300,7 +300,7 @@ QGraphicsView {
 QLabel, QCheckBox, QRadioButton {
     color: {text_main};
 }
-QCheckBox::indicator, QRadioButton::indicator {
+QCheckBox::indicator, QRadioButton::indicator, QAbstractItemView::indicator {
     width: 14px;
     height: 14px;
     border: 1px solid {text_dim};
@@ -310,10 +310,10 @@ QCheckBox::indicator, QRadioButton::indicator {
 QRadioButton::indicator {
     border-radius: 8px;
 }
-QCheckBox::indicator:hover, QRadioButton::indicator:hover {
+QCheckBox::indicator:hover, QRadioButton::indicator:hover, QAbstractItemView::indicator:hover {
     border: 1px solid {accent_light};
 }
-QCheckBox::indicator:checked, QRadioButton::indicator:checked {
+QCheckBox::indicator:checked, QRadioButton::indicator:checked, QAbstractItemView::indicator:checked {
     background-color: {accent};
     border: 1px solid {accent_hover};
 }

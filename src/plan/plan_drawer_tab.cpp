@@ -177,7 +177,7 @@ void PlanDrawerTab::on_tool_changed(const QString& tool_id) {
 QString PlanDrawerTab::grid_color() const {
     const QString theme = hooks_.current_theme ? hooks_.current_theme() : QStringLiteral("dark");
     const QString fallback =
-        theme == QLatin1String("dark") ? QStringLiteral("#4F4F4F") : QStringLiteral("#DCDCDC");
+        QLatin1String(theme == QLatin1String("dark") ? GRID_COLOR_DARK : GRID_COLOR_LIGHT);
     return settings_.get_string(QStringLiteral("preferences.general.grid_color_%1").arg(theme), fallback);
 }
 
@@ -191,10 +191,14 @@ void PlanDrawerTab::draw_grid() {
     plan_scene->setSceneRect(0, 0, SCENE_EXTENT, SCENE_EXTENT);
     QColor color(grid_color());
     if (!color.isValid()) {
-        color = QColor(QStringLiteral("#4F4F4F"));
+        color = QColor(QLatin1String(GRID_COLOR_DARK));
     }
+    // The metre lines carry the colour; the lines between them are a lighter touch of it, so that
+    // the grid reads without competing with the walls.
+    QColor faint = color;
+    faint.setAlphaF(0.45);
     const QPen major(color, 1.0);
-    const QPen minor(color, 0.5);
+    const QPen minor(faint, 0.5);
     const int major_step = grid_size * PLAN_MAJOR_GRID_FACTOR;
     const int extent = static_cast<int>(SCENE_EXTENT);
     for (int x = 0; x < extent; x += grid_size) {

@@ -32,7 +32,8 @@ ToastNotification::ToastNotification(const QString& message, const QString& kind
     label_->setText(message);
     label_->setWordWrap(true);
     label_->setStyleSheet(
-        QStringLiteral("color: white; font-size: 13px; font-weight: 500; background: transparent;"));
+        QStringLiteral("color: %1; font-size: 13px; font-weight: 500; background: transparent;")
+            .arg(text_color_of_kind(kind).name()));
     layout->addWidget(label_);
     setMinimumWidth(MIN_WIDTH);
     setMaximumWidth(MAX_WIDTH);
@@ -51,6 +52,12 @@ QColor ToastNotification::color_of_kind(const QString& kind) {
         return {234, 179, 8};
     }
     return {10, 132, 255};
+}
+
+QColor ToastNotification::text_color_of_kind(const QString&) {
+    // White reads at 1.9:1 on the yellow and 2.3:1 on the green, 3.6:1 to 3.8:1 on the blue and the
+    // red; a near-black reads at 5:1 or more on all four.
+    return {17, 17, 17};
 }
 
 QString ToastNotification::message() const {

@@ -28,6 +28,7 @@ public:
 
     // The background of a kind: "success", "error", "warning", and "info" for any other text.
     static QColor color_of_kind(const QString& kind);
+    static QColor text_color_of_kind(const QString& kind);
 
     const QString& kind() const { return kind_; }
     QString message() const;
