@@ -441,7 +441,10 @@ void pan_relevio(benchmark::State& state) {
     main_window.left_tab_dock->show();
     main_window.left_tab_dock->raise();
     InteractiveGraphicsView* canvas = main_window.canvas_view;
-    canvas->setTransform(QTransform());
+    // At 100 % the full-size picture overflows the canvas; the tiny one is enlarged until it does,
+    // or the mini map, with nothing out of view, stays hidden.
+    const double zoom = std::max(1.0, 3.0 * canvas->viewport()->width() / sizes().open_width);
+    canvas->setTransform(QTransform::fromScale(zoom, zoom));
     canvas->centerOn(sizes().open_width / 2.0, sizes().open_height / 2.0);
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents(); // the slide ends, the docks settle, the navigator draws once

@@ -354,8 +354,25 @@ private Q_SLOTS:
         window.on_mini_map_navigate(0, 0); // only the annotator tab navigates
         QCOMPARE(canvas->mapToScene(viewport->rect().center()), before);
         window.tab_bar->setCurrentIndex(1);
-        QVERIFY(map->isVisible());
+        QVERIFY(window.is_mini_map_visible());
         QVERIFY(indicators->separator(3)->isHidden());
+
+        // With the whole scene in view there is nowhere to go: the map steps aside rather than
+        // cover the picture's corner, and comes back as soon as part of it is out of view.
+        canvas->fit_to_rect(QRectF(0, 0, 640, 480));
+        window._update_mini_map();
+        QVERIFY(map->isHidden());
+        QVERIFY(window.is_mini_map_visible()); // still following the view
+        canvas->setTransform(QTransform::fromScale(4, 4));
+        canvas->centerOn(320, 240);
+        window._update_mini_map();
+        QVERIFY(map->isVisible());
+        QCOMPARE(map->geometry().bottomRight(), viewport->rect().bottomRight() - QPoint(8, 8));
+        // The frame of what is shown stays inside the map's border, however wide the view.
+        map->set_viewport_rect(QRectF(-5000, -5000, 20000, 20000));
+        const QImage drawn = map->grab().toImage();
+        const QColor border = drawn.pixelColor(MiniMapWidget::INSET, drawn.height() / 2);
+        QVERIFY2(border.blue() < border.red() + 40, qPrintable(border.name())); // grey, not the frame's blue
 
         // The window's status task drives the progress widget.
         window.begin_status_task(QStringLiteral("Tâche"), 4);

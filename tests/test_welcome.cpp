@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
+#include "base/widgets/elided_label.h"
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
@@ -16,6 +17,7 @@
 #include "ui/welcome_screen_widget.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -294,6 +296,60 @@ private Q_SLOTS:
             QVERIFY(description->height() >= description->heightForWidth(description->width()));
             QVERIFY(card->rect().contains(description->geometry()));
         }
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    void a_small_window_keeps_the_panel_whole_and_clear_of_the_canvas_labels_data() {
+        QTest::addColumn<QSize>("window_size");
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("1024 x 700") << QSize(1024, 700);
+    }
+    void a_small_window_keeps_the_panel_whole_and_clear_of_the_canvas_labels() {
+        QFETCH(QSize, window_size);
+        MainWindow window(QStringLiteral("DejaVu Sans"), true);
+        RecentProjectsManager recent(*window.context->settings_manager);
+        const QString folder =
+            dir.filePath(QStringLiteral("Chantier de la rue des Tilleuls bâtiment B étage 3"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name =
+            QStringLiteral("Diagnostic amiante avant travaux - Résidence Les Jardins du Parc bâtiment C");
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".rvproj"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        recent.add_project(path, name);
+        window.resize(window_size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tab_bar->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(window.canvas_view->pos(), QPoint(0, 0), 1000);
+        window.update_welcome_message();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+        auto* welcome = qobject_cast<WelcomeScreenWidget*>(window.welcome_screen());
+        QVERIFY(welcome);
+        const QWidget* viewport = window.canvas_view->viewport();
+        QVERIFY2(viewport->rect().contains(welcome->geometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                                                .arg(welcome->width())
+                                                                                .arg(welcome->height())
+                                                                                .arg(viewport->width())
+                                                                                .arg(viewport->height())));
+        const QRect label = window.canvas_view->active_layer_label_rect();
+        QVERIFY(!label.isEmpty());
+        QVERIFY(!welcome->geometry().intersects(label));
+
+        // The recent project is shortened to its card, its file name kept, its whole path in the tooltip.
+        const QList<RecentProjectCard*> cards = welcome->recent_cards();
+        QCOMPARE(cards.size(), 1);
+        auto* shown_name = cards[0]->findChild<ElidedLabel*>(QStringLiteral("RecentProjectName"));
+        auto* shown_path = cards[0]->findChild<ElidedLabel*>(QStringLiteral("RecentProjectPath"));
+        QVERIFY(shown_name && shown_path);
+        QTRY_VERIFY(shown_name->is_elided());
+        QVERIFY(shown_name->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(shown_name->toolTip(), name);
+        QVERIFY(shown_path->is_elided());
+        QVERIFY(shown_path->text().endsWith(QStringLiteral(".rvproj"))); // the end of the file name stays
+        QCOMPARE(shown_path->toolTip(), QDir::toNativeSeparators(path));
+        QVERIFY(cards[0]->rect().contains(shown_path->geometry()));
         window.context->project_manager->work_is_saved = true;
     }
 

@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QUuid>
 #include <QtMath>
+#include <algorithm>
 #include <stdexcept>
 
 namespace relevio {
@@ -449,18 +450,51 @@ bool ViewManager::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+QRect ViewManager::welcome_room(const QWidget& panel) const {
+    const QWidget* viewport = panel.parentWidget();
+    QRect room = viewport->rect();
+    // What the canvas shows in its bottom corners (the active layer, the mini map) stays clear of
+    // the panel: the panel takes the room above the highest of them.
+    int lowest_free = room.bottom();
+    const InteractiveGraphicsView* view = host_ ? host_->host_canvas_view() : nullptr;
+    if (view && view->viewport() == viewport) {
+        const QRect label = view->active_layer_label_rect();
+        if (!label.isEmpty()) {
+            lowest_free = std::min(lowest_free, label.top() - WELCOME_OVERLAY_GAP);
+        }
+    }
+    for (const QWidget* child : viewport->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != &panel && child->isVisible() && child->objectName() == QLatin1String("MiniMapWidget")) {
+            lowest_free = std::min(lowest_free, child->geometry().top() - WELCOME_OVERLAY_GAP);
+        }
+    }
+    // A viewport too short for that keeps the panel whole rather than squeezed to nothing.
+    if (lowest_free - room.top() >= room.height() / 2) {
+        room.setBottom(lowest_free);
+    }
+    return room;
+}
+
 void ViewManager::update_welcome_screen_position() {
     WelcomePanel* panel = welcome_screen_;
     if (!panel || !panel->parentWidget()) {
         return;
     }
-    const QSize viewport = panel->parentWidget()->size();
-    const QSize maximum(static_cast<int>(0.9 * viewport.width()), static_cast<int>(0.9 * viewport.height()));
+    const QRect room = welcome_room(*panel);
+    const int viewport_height = panel->parentWidget()->height();
+    // A tenth of the canvas around the panel, or the gap above the corner labels when that is less.
+    const QSize maximum(
+        static_cast<int>(0.9 * room.width()),
+        std::max(1, std::min(static_cast<int>(0.9 * viewport_height),
+                             room.height() - (viewport_height - room.height() > 0 ? 2 * WELCOME_OVERLAY_GAP
+                                                                                  : viewport_height / 10))));
+    panel->set_room(maximum);
     panel->resize(maximum);
     panel->arrange_cards();
     const QSize preferred = panel->sizeHint().boundedTo(maximum);
     panel->resize(preferred);
-    panel->move((viewport.width() - preferred.width()) / 2, (viewport.height() - preferred.height()) / 2);
+    panel->move(room.x() + (room.width() - preferred.width()) / 2,
+                room.y() + (room.height() - preferred.height()) / 2);
 }
 
 } // namespace relevio

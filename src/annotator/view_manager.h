@@ -58,6 +58,9 @@ public:
     void update_welcome_message();
     // Centres the welcome screen in the viewport, at most 90 % of it in each direction.
     void update_welcome_screen_position();
+    // The part of the canvas the welcome panel is centred in.
+    QRect welcome_room(const QWidget& panel) const;
+    static constexpr int WELCOME_OVERLAY_GAP = 8;
     WelcomePanel* welcome_screen() const { return welcome_screen_; }
     // The scene bounds of the items the last rebuild made, gathered while adding them (asking
     // the scene sorts all its items first).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 namespace relevio {
@@ -15,6 +16,14 @@ public:
     // True while the panel still shows what it would be built from now (theme, recent projects):
     // the view manager then keeps it instead of building it again, which costs more than a frame.
     virtual bool shows_current_state() const { return false; }
+
+    // The largest size the panel may take (the canvas less its margins and its corner labels); an
+    // empty size: the panel works it out from its parent.
+    void set_room(QSize room) { room_ = room; }
+    QSize room() const { return room_; }
+
+private:
+    QSize room_;
 };
 
 } // namespace relevio

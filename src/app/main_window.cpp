@@ -277,8 +277,9 @@ void MainWindow::set_cursor_position(double x, double y) {
 }
 
 bool MainWindow::is_mini_map_visible() const {
-    return status_indicators && status_indicators->get_mini_map() &&
-           status_indicators->get_mini_map()->isVisible();
+    // Wanted on this tab, even while hidden for having nothing out of view: it must keep following
+    // the view to know when to show again.
+    return status_indicators && status_indicators->get_mini_map() && status_indicators->is_mini_map_wanted();
 }
 
 void MainWindow::update_mini_map_from_view(QGraphicsView* view) {

@@ -67,6 +67,12 @@ void UIBuilder::build_central_area() {
     window_->tab_bar = new QTabBar(central);
     window_->tab_bar->addTab(QStringLiteral("1. Dessin de Plan"));
     window_->tab_bar->addTab(QStringLiteral("2. Annotation sur Image"));
+    // Squeezed between its docks in a small window, both tabs stay in view, their names shortened,
+    // rather than one hidden behind scroll arrows.
+    window_->tab_bar->setElideMode(Qt::ElideRight);
+    window_->tab_bar->setUsesScrollButtons(false);
+    window_->tab_bar->setTabToolTip(0, window_->tab_bar->tabText(0));
+    window_->tab_bar->setTabToolTip(1, window_->tab_bar->tabText(1));
     window_->view_stack = new QStackedWidget(central);
 
     window_->canvas_view = new InteractiveGraphicsView(window_->context->scene, nullptr, window_);

@@ -46,16 +46,33 @@ void MiniMapWidget::update_frame_from_view(QGraphicsView* view) {
     }
     viewport_rect_ = view->mapToScene(view->viewport()->rect()).boundingRect();
     update();
+    announce_hidden_part();
 }
 
 void MiniMapWidget::set_scene_bounds(const QRectF& rect) {
     scene_bounds_ = rect;
     update();
+    announce_hidden_part();
 }
 
 void MiniMapWidget::set_viewport_rect(const QRectF& rect) {
     viewport_rect_ = rect;
     update();
+    announce_hidden_part();
+}
+
+bool MiniMapWidget::shows_a_hidden_part() const {
+    // A pixel of rounding at the edges of a fitted view is no hidden part.
+    return has_drawable_scene() && !viewport_rect_.isEmpty() &&
+           !viewport_rect_.adjusted(-1, -1, 1, 1).contains(scene_bounds_);
+}
+
+void MiniMapWidget::announce_hidden_part() {
+    const bool shown = shows_a_hidden_part();
+    if (shown != announced_hidden_part_) {
+        announced_hidden_part_ = shown;
+        Q_EMIT hidden_part_changed(shown);
+    }
 }
 
 QRectF MiniMapWidget::inner_rect() const {
@@ -111,6 +128,8 @@ void MiniMapWidget::paintEvent(QPaintEvent* /*event*/) {
     if (marker.isEmpty()) {
         return;
     }
+    // A view wider than the scene would draw its frame over the map's border.
+    painter.setClipRect(inner.adjusted(1, 1, -1, -1));
     painter.setBrush(VIEWPORT_FILL);
     painter.setPen(QPen(VIEWPORT_OUTLINE, 2));
     painter.drawRect(marker);

@@ -38,9 +38,14 @@ public:
     QRect viewport_marker() const;
     // The scene point under a widget position; valid only with a drawable scene.
     QPointF scene_point_at(QPointF position) const;
+    // True when part of the scene lies outside what the view shows: with all of it in view (or
+    // nothing to show) there is nowhere to navigate to, and a map over the canvas only hides it.
+    bool shows_a_hidden_part() const;
 
 Q_SIGNALS:
     void navigate_requested(double x, double y);
+    // shows_a_hidden_part() changed.
+    void hidden_part_changed(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,9 +53,11 @@ protected:
 
 private:
     bool has_drawable_scene() const;
+    void announce_hidden_part();
 
     QRectF scene_bounds_;
     QRectF viewport_rect_;
+    bool announced_hidden_part_ = false;
 };
 
 } // namespace relevio

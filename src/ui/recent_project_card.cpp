@@ -1,5 +1,8 @@
 #include "ui/recent_project_card.h"
 
+#include "base/widgets/elided_label.h"
+
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,16 +29,15 @@ RecentProjectCard::RecentProjectCard(const QString& path, const QString& name, c
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(0);
-    auto* name_label = new QLabel(name_, this);
+    // Long names and deep folders are shortened to the card's width, the file name kept at the end
+    // of the path; both are whole in the tooltips.
+    auto* name_label = new ElidedLabel(name_, Qt::ElideRight, this);
     name_label->setObjectName(QStringLiteral("RecentProjectName"));
-    name_label->setTextFormat(Qt::PlainText);
     name_label->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 600; color: %1; background: transparent; border: none;")
             .arg(colors.text_main));
-    auto* path_label = new QLabel(path_, this);
+    auto* path_label = new ElidedLabel(QDir::toNativeSeparators(path_), Qt::ElideMiddle, this);
     path_label->setObjectName(QStringLiteral("RecentProjectPath"));
-    path_label->setTextFormat(Qt::PlainText);
-    path_label->setWordWrap(true);
     path_label->setStyleSheet(
         QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;")
             .arg(colors.text_dim));

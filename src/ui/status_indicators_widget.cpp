@@ -129,11 +129,17 @@ void StatusIndicatorsWidget::set_selection_count(int count) {
 MiniMapWidget* StatusIndicatorsWidget::get_mini_map() const { return mini_map_.data(); }
 
 void StatusIndicatorsWidget::set_mini_map_visible(bool visible) {
+    mini_map_wanted_ = visible;
+    apply_mini_map_visibility();
+}
+
+void StatusIndicatorsWidget::apply_mini_map_visibility() {
     if (!mini_map_) {
         return;
     }
+    const bool visible = mini_map_wanted_ && (!mini_map_host_ || mini_map_->shows_a_hidden_part());
     mini_map_->setVisible(visible);
-    separators_[3]->setVisible(visible && !mini_map_host_);
+    separators_[3]->setVisible(mini_map_wanted_ && !mini_map_host_);
     if (visible && mini_map_host_) {
         place_floating_mini_map();
     }
@@ -143,7 +149,6 @@ void StatusIndicatorsWidget::float_mini_map_over(QAbstractScrollArea* area) {
     if (!area || area == mini_map_host_ || !mini_map_) {
         return;
     }
-    const bool shown = !mini_map_->isHidden();
     if (mini_map_host_) {
         mini_map_host_->viewport()->removeEventFilter(this);
     }
@@ -157,7 +162,9 @@ void StatusIndicatorsWidget::float_mini_map_over(QAbstractScrollArea* area) {
     floating_watched_[0] = area->viewport();
     floating_watched_[1] = mini_map_.data();
     separators_[3]->hide();
-    set_mini_map_visible(shown);
+    connect(mini_map_.data(), &MiniMapWidget::hidden_part_changed, this,
+            &StatusIndicatorsWidget::apply_mini_map_visibility, Qt::UniqueConnection);
+    apply_mini_map_visibility();
 }
 
 void StatusIndicatorsWidget::place_floating_mini_map() {

@@ -31,7 +31,10 @@ public:
     void set_cursor_position(double x, double y);
     void hide_cursor_position();
     void set_selection_count(int count);
+    // Whether the current tab has a mini map. Floating over the canvas, the map then shows only
+    // while part of the scene is out of view: at fit it would hide the very content it sums up.
     void set_mini_map_visible(bool visible);
+    bool is_mini_map_wanted() const { return mini_map_wanted_; }
     MiniMapWidget* get_mini_map() const;
     // The status bar is far lower than the mini map: the window shows it floating in the bottom
     // right corner of the canvas's viewport instead of in the row. Its visibility stays ruled by
@@ -55,6 +58,7 @@ private:
     QLabel* add_separator();
     void show_separator_unless(int index, bool shown, std::initializer_list<const QWidget*> others);
     void place_floating_mini_map();
+    void apply_mini_map_visibility();
 
     StatusBadge* badge_ = nullptr;
     QLabel* zoom_label_ = nullptr;
@@ -63,6 +67,7 @@ private:
     // Floating, the map is the canvas's child and goes with it.
     QPointer<MiniMapWidget> mini_map_;
     QPointer<QAbstractScrollArea> mini_map_host_;
+    bool mini_map_wanted_ = false;
     // The viewport and the map, compared by address only in the event filter.
     const QObject* floating_watched_[2] = {};
     QLabel* separators_[4] = {};

@@ -260,7 +260,7 @@ void WelcomeScreenWidget::build_cards() {
 int WelcomeScreenWidget::available_width() const {
     int available = width() > 0 ? width() : 800;
     if (const QWidget* parent = parentWidget()) {
-        const int parent_room = parent->width() - 40;
+        const int parent_room = room().isEmpty() ? parent->width() - 40 : room().width();
         if (parent_room > 0 && parent_room < available) {
             available = parent_room;
         }
@@ -271,6 +271,9 @@ int WelcomeScreenWidget::available_width() const {
 int WelcomeScreenWidget::available_height() const {
     // The view manager gives the panel at most 90 % of the viewport; without a parent the
     // panel's own height is the room.
+    if (!room().isEmpty()) {
+        return room().height();
+    }
     if (const QWidget* parent = parentWidget(); parent && parent->height() > 0) {
         return static_cast<int>(0.9 * parent->height());
     }
@@ -291,8 +294,9 @@ void WelcomeScreenWidget::arrange_cards() {
     for (WelcomeCard* card : cards_) {
         card_grid_->removeWidget(card);
     }
-    const bool two_rows = available_width() < TWO_ROWS_BELOW_WIDTH;
-    const int columns = two_rows ? 2 : static_cast<int>(cards_.size());
+    const int columns = available_width() < ONE_COLUMN_BELOW_WIDTH ? 1
+                        : available_width() < TWO_ROWS_BELOW_WIDTH ? 2
+                                                                   : static_cast<int>(cards_.size());
     for (int i = 0; i < cards_.size(); ++i) {
         card_grid_->addWidget(cards_[i], i / columns, i % columns);
     }

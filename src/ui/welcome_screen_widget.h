@@ -41,6 +41,9 @@ class WelcomeScreenWidget : public WelcomePanel {
 public:
     // Below this width the four cards stand in two rows of two.
     static constexpr int TWO_ROWS_BELOW_WIDTH = 700;
+    // Below this width two cards side by side would not fit (a canvas squeezed between its docks in
+    // a small window): they stand one under the other and the content scrolls.
+    static constexpr int ONE_COLUMN_BELOW_WIDTH = 380;
 
     WelcomeScreenWidget(WelcomeServices services, QWidget* parent = nullptr);
     ~WelcomeScreenWidget() override;
