@@ -508,10 +508,11 @@ private Q_SLOTS:
         const RecordPtr p1 = probe("p1", "prelevement", "1");
         const RecordPtr p2 = probe("p2", "prelevement", "2");
         const RecordPtr grouped = probe("g", "prelevement", "5");
+        // On the annotator first: going there rebuilds the scene from the records.
+        window->tab_bar->setCurrentIndex(1);
         show_in_scene(*window, p1);
         QGraphicsItem* second = show_in_scene(*window, p2);
         show_in_scene(*window, make_group({grouped}));
-        window->tab_bar->setCurrentIndex(1);
         second->setSelected(true);
         ProbePropertiesPanel* panel = window->properties_manager->probe_panel();
         QVERIFY(panel->duplicate_label->isHidden());
