@@ -82,6 +82,14 @@ class TestPlanTab : public QObject {
         return ids;
     }
     PlanItemProtocol* shown(const QString& id) const { return as_plan_item(tab().find_item_by_model_id(id)); }
+    RecordPtr plan_record(const QString& id) const {
+        for (const RecordPtr& record : plan()) {
+            if (record->id() == id) {
+                return record;
+            }
+        }
+        return nullptr;
+    }
     void select_only(const QString& id) {
         tab().plan_scene->clearSelection();
         tab().find_item_by_model_id(id)->setSelected(true);
@@ -112,6 +120,30 @@ private Q_SLOTS:
             const QColor canvas(base_palette(QString::fromLatin1(theme)).at("bg_canvas"));
             QVERIFY2(contrast_ratio(QColor(tab().grid_color()), canvas) >= 3.0, theme);
         }
+    }
+
+    void a_plan_drawn_for_white_paper_stands_out_on_either_canvas() {
+        add(wall_record("w", {100, 100}, {300, 100}));
+        add(DoorModel::create({{"id", "d"}, {"x", 200}, {"y", 100}}));
+        add(PlanTextModel::create({{"id", "t"}, {"x", 150}, {"y", 200}, {"text", "Séjour"}}));
+        for (const char* theme : {"dark", "light"}) {
+            ui.window->context->current_theme = QString::fromLatin1(theme);
+            tab().draw_grid();
+            const QColor canvas(base_palette(QString::fromLatin1(theme)).at("bg_canvas"));
+            for (const char* id : {"d", "t"}) {
+                const QGraphicsItem& item = shown(id)->graphics_item();
+                const QColor drawn = plan_display_color(item, QColor(plan_record(id)->text("color_hex")));
+                QVERIFY2(contrast_ratio(drawn, canvas) >= 3.0,
+                         qPrintable(QStringLiteral("%1 %2").arg(theme, id)));
+            }
+        }
+        // The records keep their colours: the door is still the grey of a plan printed on white.
+        QCOMPARE(plan_record("d")->text("color_hex"), QStringLiteral("#808080"));
+        // Laid over the annotator's picture, the plan is drawn as on white paper.
+        QGraphicsScene& scene = *tab().plan_scene;
+        scene.setProperty(PLAN_PAPER_PROPERTY, QColor(Qt::white));
+        QCOMPARE(plan_display_color(shown("d")->graphics_item(), QColor(QStringLiteral("#808080"))),
+                 QColor(QStringLiteral("#808080")));
     }
 
     void grid_has_four_hundred_lines_in_the_theme_colour() {

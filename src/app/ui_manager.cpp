@@ -13,6 +13,7 @@
 #include "core/interactive_graphics_view.h"
 #include "panels/layer_manager_widget.h"
 #include "panels/properties_manager.h"
+#include "plan/items/plan_item_protocol.h"
 #include "plan/plan_drawer_tab.h"
 #include "plan/tools/plan_tool_manager.h"
 #include "project/project_manager.h"
@@ -50,7 +51,10 @@ constexpr qreal kOverlayMargin = 2.0;
 // rendering fails.
 class PlanRenderingScope {
 public:
-    PlanRenderingScope(QGraphicsScene& scene, QGraphicsItem* reference) : scene_(scene), blocker_(&scene) {
+    PlanRenderingScope(QGraphicsScene& scene, QGraphicsItem* reference)
+        : scene_(scene), blocker_(&scene), paper_(scene.property(PLAN_PAPER_PROPERTY)) {
+        // Laid over the picture and exported on white: drawn as on white paper, whatever the theme.
+        scene.setProperty(PLAN_PAPER_PROPERTY, QColor(Qt::white));
         for (QGraphicsItem* item : scene.items()) {
             if (item->type() == QGraphicsLineItem::Type && item->zValue() < 0 && item->isVisible()) {
                 hide(item);
@@ -67,6 +71,7 @@ public:
         }
     }
     ~PlanRenderingScope() {
+        scene_.setProperty(PLAN_PAPER_PROPERTY, paper_);
         // Only what is still in the scene is touched: nothing may have been deleted meanwhile,
         // but a failure half-way must not reach a freed item.
         const QList<QGraphicsItem*> items = scene_.items();
@@ -98,6 +103,7 @@ private:
     QGraphicsScene& scene_;
     // The selection is cleared and restored without telling the panels.
     QSignalBlocker blocker_;
+    QVariant paper_;
     std::vector<QGraphicsItem*> hidden_;
     std::vector<QGraphicsItem*> selected_;
 };

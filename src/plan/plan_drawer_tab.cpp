@@ -3,6 +3,7 @@
 #include "base/app_constants.h"
 #include "base/app_settings_manager.h"
 #include "base/logger.h"
+#include "base/theme.h"
 #include "core/base_tool.h"
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPen>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,6 +191,7 @@ void PlanDrawerTab::draw_grid() {
         }
     }
     plan_scene->setSceneRect(0, 0, SCENE_EXTENT, SCENE_EXTENT);
+    update_plan_paper();
     QColor color(grid_color());
     if (!color.isValid()) {
         color = QColor(QLatin1String(GRID_COLOR_DARK));
@@ -209,6 +212,23 @@ void PlanDrawerTab::draw_grid() {
     }
 }
 
+void PlanDrawerTab::update_plan_paper() {
+    // The items draw their records' colours so that they stand out from what lies under them: the
+    // picture traced over (taken as white paper), else the theme's canvas.
+    QColor paper(Qt::white);
+    if (!reference_bg_item || reference_bg_item->scene() != plan_scene) {
+        const Palette palette =
+            base_palette(hooks_.current_theme ? hooks_.current_theme() : QStringLiteral("dark"));
+        if (const auto canvas = palette.find("bg_canvas"); canvas != palette.end()) {
+            paper = QColor(canvas->second);
+        }
+    }
+    if (plan_scene->property(PLAN_PAPER_PROPERTY).value<QColor>() != paper) {
+        plan_scene->setProperty(PLAN_PAPER_PROPERTY, paper);
+        plan_scene->update();
+    }
+}
+
 void PlanDrawerTab::set_reference_background(const ImageSource& image_source) {
     if (reference_bg_item) {
         try {
@@ -222,6 +242,8 @@ void PlanDrawerTab::set_reference_background(const ImageSource& image_source) {
         }
         reference_bg_item = nullptr;
     }
+    // Whatever comes next, the paper follows what is under the drawing.
+    const auto paper_follows = qScopeGuard([this] { update_plan_paper(); });
     if (std::holds_alternative<std::monostate>(image_source)) {
         reference_bg_offset = QPointF(0, 0);
         return;

@@ -117,6 +117,8 @@ public:
     void on_tool_changed(const QString& tool_id);
     void draw_grid();
     QString grid_color() const;
+    // Sets the colour the plan items take for their paper (PLAN_PAPER_PROPERTY on the scene).
+    void update_plan_paper();
     // The picture traced over: a file path or an image; nothing removes it.
     void set_reference_background(const ImageSource& image_source);
     // Where a picture of that size is placed: centred on the board.

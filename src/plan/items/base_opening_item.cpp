@@ -50,7 +50,7 @@ void BaseOpeningItem::_recompute_shape() {
 }
 
 QColor BaseOpeningItem::opening_color() const {
-    return QColor(model_->text("color_hex"));
+    return plan_display_color(*this, QColor(model_->text("color_hex")));
 }
 
 } // namespace relevio

@@ -43,7 +43,7 @@ double DimensionLineItem::label_angle() const {
 }
 
 void DimensionLineItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const QColor color(model_->text("color_hex"));
+    const QColor color = plan_display_color(*this, QColor(model_->text("color_hex")));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(QPen(color, 1));

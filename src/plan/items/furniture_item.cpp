@@ -58,7 +58,7 @@ void FurnitureItem::update() {
 void FurnitureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(QColor(model_->text("color_hex")), 2));
+    painter->setPen(QPen(plan_display_color(*this, QColor(model_->text("color_hex"))), 2));
     painter->setBrush(Qt::NoBrush);
     const QString symbol = model_->text("symbol_type");
     if (symbol == QLatin1String("wc")) {

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QVariant>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace relevio {
 
@@ -46,6 +49,16 @@ QRectF square(QPointF center, qreal side) {
 
 } // namespace plan_handles
 
+QColor plan_paper_color(const QGraphicsItem& item) {
+    if (const QGraphicsScene* scene = item.scene()) {
+        const QVariant paper = scene->property(PLAN_PAPER_PROPERTY);
+        if (paper.canConvert<QColor>() && paper.value<QColor>().isValid()) {
+            return paper.value<QColor>();
+        }
+    }
+    return QColor(Qt::white);
+}
+
 QBrush plan_masking_brush(const QGraphicsItem& item) {
     if (const QGraphicsScene* scene = item.scene()) {
         const QBrush background = scene->backgroundBrush();
@@ -53,7 +66,45 @@ QBrush plan_masking_brush(const QGraphicsItem& item) {
             return background;
         }
     }
-    return QBrush(Qt::white);
+    return QBrush(plan_paper_color(item));
+}
+
+namespace {
+double relative_luminance(const QColor& colour) {
+    auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = relative_luminance(a);
+    const double lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+QColor plan_display_color(const QGraphicsItem& item, const QColor& wanted) {
+    if (!wanted.isValid()) {
+        return wanted;
+    }
+    const QColor paper = plan_paper_color(item);
+    constexpr double kEnough = 3.0;
+    // On white the user's colours are drawn as chosen: that is the paper they were chosen for.
+    if (paper == QColor(Qt::white) || contrast(wanted, paper) >= kEnough) {
+        return wanted;
+    }
+    const QColor towards = relative_luminance(paper) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    QColor shown = wanted;
+    for (int step = 1; step <= 10 && contrast(shown, paper) < kEnough; ++step) {
+        const double t = step / 10.0;
+        shown = QColor::fromRgbF(
+            static_cast<float>(wanted.redF() + (towards.redF() - wanted.redF()) * t),
+            static_cast<float>(wanted.greenF() + (towards.greenF() - wanted.greenF()) * t),
+            static_cast<float>(wanted.blueF() + (towards.blueF() - wanted.blueF()) * t), wanted.alphaF());
+    }
+    return shown;
 }
 
 QString format_two_decimals(double value) {

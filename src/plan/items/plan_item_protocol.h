@@ -62,10 +62,20 @@ QBrush brush();
 QRectF square(QPointF center, qreal side = HANDLE_SIZE);
 } // namespace plan_handles
 
-// What openings paint over the wall beneath them: the scene's background, or white when the item
-// is in no scene or the scene has no background of its own (a transparent brush would leave the
-// wall showing through the opening).
+// The colour the plan is drawn on: the plan tab sets its canvas colour on its scene under this
+// property, and rendering for the annotator or an export sets white. Without it, white.
+inline constexpr const char* PLAN_PAPER_PROPERTY = "relevio_plan_paper";
+QColor plan_paper_color(const QGraphicsItem& item);
+
+// What openings paint over the wall beneath them: the scene's background, else the paper the plan
+// is drawn on (a transparent brush would leave the wall showing through the opening).
 QBrush plan_masking_brush(const QGraphicsItem& item);
+
+// The record's colour as drawn: unchanged on white paper and wherever it stands out from the paper
+// by 3:1, else lightened (on a dark canvas) or darkened (on a light one) until it does. The colours of the
+// records are those of a plan printed on white: a grey door or black text would vanish on the dark
+// theme's canvas. Records keep their colours; only the drawing on screen differs.
+QColor plan_display_color(const QGraphicsItem& item, const QColor& wanted);
 
 // Two decimals, ties on the exact binary value going to the even digit, as the labels of the plan
 // have always been written ("3.40", "2.00").

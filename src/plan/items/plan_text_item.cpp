@@ -39,7 +39,7 @@ QPainterPath PlanTextItem::shape() const {
 void PlanTextItem::update() {
     prepareGeometryChange();
     setPlainText(model_->text("text"));
-    setDefaultTextColor(QColor(model_->text("color_hex")));
+    setDefaultTextColor(plan_display_color(*this, QColor(model_->text("color_hex"))));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(int(std::max<long long>(1, model_->integer("font_size"))));
     setFont(font);
@@ -54,6 +54,12 @@ FoundHandle PlanTextItem::get_handle_at(QPointF scene_pos) const {
 }
 
 void PlanTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    // The paper changes with the theme, and with a rendering for the annotator: the colour is taken
+    // for the paper of this very painting.
+    if (const QColor shown = plan_display_color(*this, QColor(model_->text("color_hex")));
+        shown != defaultTextColor()) {
+        setDefaultTextColor(shown);
+    }
     // Our own selection look replaces the toolkit's frame.
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);

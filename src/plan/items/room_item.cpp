@@ -41,8 +41,24 @@ RoomItem::RoomItem(RecordPtr record, QGraphicsItem* parent)
 void RoomItem::apply_colors() {
     const QString hex = model_->text("color_hex");
     setBrush(with_alpha(hex, FILL_ALPHA));
-    QPen outline(with_alpha(hex, OUTLINE_ALPHA), 2, Qt::DashLine);
+    QPen outline(plan_display_color(*this, with_alpha(hex, OUTLINE_ALPHA)), 2, Qt::DashLine);
     setPen(outline);
+    apply_label_color();
+}
+
+void RoomItem::apply_label_color() {
+    if (label_) {
+        label_->setDefaultTextColor(
+            plan_display_color(*this, with_alpha(model_->text("color_hex"), LABEL_ALPHA)));
+    }
+}
+
+void RoomItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    const QColor outline = plan_display_color(*this, with_alpha(model_->text("color_hex"), OUTLINE_ALPHA));
+    if (pen().color() != outline) {
+        apply_colors();
+    }
+    QGraphicsPolygonItem::paint(painter, option, widget);
 }
 
 void RoomItem::update() {
@@ -63,7 +79,7 @@ void RoomItem::update_text() {
     label_->setHtml(
         QStringLiteral("<b>%1</b><br>%2 m²")
             .arg(model_->text("name").toHtmlEscaped(), format_two_decimals(area_square_meters())));
-    label_->setDefaultTextColor(with_alpha(model_->text("color_hex"), LABEL_ALPHA));
+    apply_label_color();
 }
 
 void RoomItem::update_text_pos() {

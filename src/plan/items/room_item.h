@@ -13,6 +13,9 @@ namespace relevio {
 // its area in square metres. Rooms offer no handles: the toolkit selects and drags them.
 class RoomItem : public QGraphicsPolygonItem, public PlanItemProtocol {
 public:
+    // Takes the colours for the paper of this painting (the theme's canvas, or white when rendered
+    // for the annotator), then draws as a polygon item.
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     static constexpr int FILL_ALPHA = 60;
     static constexpr int OUTLINE_ALPHA = 200;
     static constexpr int LABEL_ALPHA = 200;
@@ -35,6 +38,7 @@ public:
 
 private:
     void apply_colors();
+    void apply_label_color();
 
     QGraphicsTextItem* label_; // a child of this item
 };

@@ -87,7 +87,7 @@ void StairsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     if (length() == 0.0) {
         return;
     }
-    const QColor color(model_->text("color_hex"));
+    const QColor color = plan_display_color(*this, QColor(model_->text("color_hex")));
     const QPointF offset = half_width_offset();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);

@@ -49,7 +49,7 @@ void WallItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(model_->text("color_hex")));
+    painter->setBrush(plan_display_color(*this, QColor(model_->text("color_hex"))));
     const QPolygonF polygon = _get_polygon();
     if (!polygon.isEmpty()) {
         painter->drawPolygon(polygon);
