@@ -14,6 +14,7 @@
 #include "ui/preferences_dialog.h"
 #include "ui/readme_dialog.h"
 #include "ui/shortcuts_cheat_sheet.h"
+#include "ui/update_offer_dialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -496,6 +497,13 @@ private Q_SLOTS:
             shown.emplace_back(QStringLiteral("preferences_shortcuts"), std::move(keys));
             shown.emplace_back(QStringLiteral("cheat_sheet"),
                                std::make_unique<ShortcutsCheatSheet>(&settings));
+            QStringList news;
+            for (int line = 1; line <= 50; ++line) {
+                news << QStringLiteral("Correction %1 : <b>export</b> plus rapide, voir https://example.invalid").arg(line);
+            }
+            shown.emplace_back(QStringLiteral("update_offer"),
+                               std::make_unique<UpdateOfferDialog>(QStringLiteral("2.2.9"), QStringLiteral("2.3.0"),
+                                                                   news.join(QLatin1Char('\n'))));
             auto searched = std::make_unique<ShortcutsCheatSheet>(&settings);
             searched->search_edit()->setText(QStringLiteral("zoom"));
             shown.emplace_back(QStringLiteral("cheat_sheet_search"), std::move(searched));
