@@ -17,6 +17,7 @@
 #include "plan/items/room_item.h"
 #include "plan/plan_tab_event_handler.h"
 #include "plan/tools/plan_tool_manager.h"
+#include "project/project_file.h"
 #include "project/project_manager.h"
 
 #include <QAction>
@@ -336,11 +337,22 @@ private Q_SLOTS:
 
     void broken_plan_files_leave_the_plan_alone_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("malformed") << QByteArray("{\"objects\": [");
-        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << QByteArray("{\"objects\": [") << QStringLiteral("texte tronqué");
+        QTest::newRow("malformed") << QByteArray("{\"objects\": [}]}")
+                                   << QStringLiteral("mal formé près de l'octet 14");
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << QStringLiteral("pas un objet JSON");
+        QTest::newRow("objects not a list")
+            << QByteArray("{\"objects\": 3}") << QStringLiteral("n'est pas une liste");
+        // 200 KB of nested lists: read with a plain parser, this took the stack down.
+        QTest::newRow("nested 100 000 deep")
+            << QByteArray("{\"objects\": ") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"
+            << QStringLiteral("structure trop profonde");
+        QTest::newRow("not UTF-8") << QByteArray("{\"objects\": [\"\xff\"]}") << QStringLiteral("UTF-8");
     }
     void broken_plan_files_leave_the_plan_alone() {
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         add(wall_record("a", {100, 100}, {300, 100}));
         const QString path = dir.filePath(QStringLiteral("casse.plan"));
         write_file(path, content);
@@ -350,8 +362,24 @@ private Q_SLOTS:
         QCOMPARE(dialogs->message_titles().back(), QStringLiteral("Erreur"));
         QVERIFY(dialogs->asked.back().text.startsWith(
             QStringLiteral("Impossible de charger le plan. Le fichier est peut-être corrompu.\n")));
+        QVERIFY2(dialogs->asked.back().text.contains(reason), qPrintable(dialogs->asked.back().text));
+        QVERIFY(!dialogs->asked.back().text.contains(QStringLiteral("json.exception")));
         QCOMPARE(plan_ids(), QStringList{"a"});
         QVERIFY(tab().history_manager->can_undo());
+    }
+
+    void a_plan_file_of_empty_lists_is_read_one_element_at_a_time() {
+        // Each empty list is read, found to be no record and dropped before the next: the file's
+        // millions of values never stand in memory at once.
+        QByteArray content =
+            "{\"objects\": [{\"type\": \"wall\", \"id\": \"w\", \"p1\": [0, 0], \"p2\": [100, 0]}";
+        for (int i = 0; i < 2'000'000; ++i) {
+            content += ",[]";
+        }
+        content += "]}";
+        const PlanFileText plan = read_plan_file_text(content);
+        QCOMPARE(plan.plan_objects.size(), std::size_t(1));
+        QCOMPARE(plan.skipped_records, 2'000'000);
     }
 
     void open_plan_stops_when_the_user_keeps_the_project() {

@@ -15,6 +15,7 @@
 #include "plan/plan_drawer_tab.h"
 #include "plan/plan_item_factory.h"
 #include "plan/tools/plan_tool_manager.h"
+#include "project/project_file.h"
 
 #include <QColor>
 #include <QFile>
@@ -208,23 +209,18 @@ bool PlanTabEventHandler::open_plan() {
     if (path.isEmpty()) {
         return false;
     }
-    Json objects = Json::array();
+    // Read as a project is, within the same limits, each record as soon as it is read: a file from
+    // outside must not take the window's stack or memory, and a refusal keeps the plan shown.
+    PlanFileText plan;
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw std::runtime_error(french_error_text(file.errorString()).toStdString());
         }
-        const QByteArray bytes = file.readAll();
-        const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        if (!data.is_object()) {
-            throw std::runtime_error("le fichier ne contient pas un objet JSON");
+        if (file.size() > MAX_PLAN_FILE_BYTES) {
+            throw std::runtime_error("fichier trop volumineux pour un plan");
         }
-        if (data.contains("objects")) {
-            objects = data["objects"];
-            if (!objects.is_array()) {
-                throw std::runtime_error("'objects' n'est pas une liste");
-            }
-        }
+        plan = read_plan_file_text(file.readAll());
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Ouverture du plan impossible : %1").arg(what(failure)), failure);
         user_dialogs().show_message(
@@ -234,7 +230,7 @@ bool PlanTabEventHandler::open_plan() {
         return false;
     }
     clear_plan(false);
-    sync_project_and_rebuild_scene(objects);
+    install_records(std::move(plan.plan_objects));
     tab_.current_plan_path = path;
     // The tab now matches its file; the project does not match its archive any more, so it stays
     // modified (clear_plan marked it): closing must still offer to save the project.
@@ -285,6 +281,11 @@ void PlanTabEventHandler::sync_project_and_rebuild_scene(const std::optional<Jso
     if (had_selection) {
         Q_EMIT tab_.selection_or_tool_changed();
     }
+}
+
+void PlanTabEventHandler::install_records(RecordList records) {
+    tab_.project_items() = std::move(records);
+    sync_project_and_rebuild_scene();
 }
 
 bool PlanTabEventHandler::clear_plan(bool confirm) {

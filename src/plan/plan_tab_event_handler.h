@@ -37,6 +37,8 @@ public:
     bool open_plan();
     // With data: the plan sequence becomes the records built from it. Then the scene is rebuilt.
     void sync_project_and_rebuild_scene(const std::optional<Json>& objects_data = std::nullopt);
+    // The plan's records become these, and the scene shows them.
+    void install_records(RecordList records);
     RecordPtr _create_model_from_dict(const Json& data) const;
     // False when the user declined.
     bool clear_plan(bool confirm);

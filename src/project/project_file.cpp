@@ -326,8 +326,12 @@ constexpr std::size_t kBlockCost = 48;
 // text as a tree.
 class BoundedJsonBuilder {
 public:
-    BoundedJsonBuilder(const JsonLimits& limits, ParsedProject* records)
-        : limits_(limits), records_(records) {}
+    // `plan_key` names the list of plan records ("objects" in a .plan file); `with_annotations`
+    // says whether an "annotations" list holds annotation records.
+    BoundedJsonBuilder(const JsonLimits& limits, ParsedProject* records,
+                       std::string plan_key = "plan_objects", bool with_annotations = true)
+        : limits_(limits), records_(records), plan_key_(std::move(plan_key)),
+          with_annotations_(with_annotations) {}
 
     Json root;
     // Set when a limit stopped the parse.
@@ -357,10 +361,11 @@ public:
             return false;
         }
         Json& object = *stack_.back();
-        if (stack_.size() == 1 && records_ && (name == "plan_objects" || name == "annotations")) {
+        const bool plan_list = name == plan_key_;
+        if (stack_.size() == 1 && records_ && (plan_list || (with_annotations_ && name == "annotations"))) {
             // A repeated key replaces the earlier value, as it does for any other key.
-            (name == "plan_objects" ? plan_records_ : annotation_records_) = ParsedProject();
-            pending_stream_ = name == "plan_objects" ? Stream::Plan : Stream::Annotations;
+            (plan_list ? plan_records_ : annotation_records_) = ParsedProject();
+            pending_stream_ = plan_list ? Stream::Plan : Stream::Annotations;
         } else if (stack_.size() == 1) {
             pending_stream_ = Stream::None;
         }
@@ -370,13 +375,14 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     // The parser's own text is English and technical; the user reads where the text goes wrong.
-    bool parse_error(std::size_t position, const std::string& last_token,
-                     const nlohmann::detail::exception&) {
-        error_ = last_token.empty()
-                     ? "texte vide ou tronqué (fin inattendue à l'octet " + std::to_string(position) + ")"
-                     : "texte mal formé près de l'octet " + std::to_string(position);
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        error_ = text_size == 0          ? std::string("texte vide")
+                 : position >= text_size ? std::string("texte tronqué : il s'arrête avant sa fin")
+                                         : "texte mal formé près de l'octet " + std::to_string(position);
         return false;
     }
+    // The length of the text parsed, to tell a cut text from a wrong one.
+    std::size_t text_size = 0;
 
     const std::string& parse_failure() const { return error_; }
 
@@ -480,6 +486,8 @@ private:
 
     const JsonLimits& limits_;
     ParsedProject* records_;
+    std::string plan_key_;
+    bool with_annotations_ = true;
     std::vector<Json*> stack_;
     Json* member_ = nullptr;
     Stream pending_stream_ = Stream::None;
@@ -493,14 +501,16 @@ private:
     std::string error_;
 };
 
-Json parse_bounded(const QByteArray& bytes, const JsonLimits& limits, ParsedProject* records) {
+Json parse_bounded(const QByteArray& bytes, const JsonLimits& limits, ParsedProject* records,
+                   std::string plan_key = "plan_objects", bool with_annotations = true) {
     if (!is_valid_utf8(bytes)) {
         throw std::runtime_error("le fichier n'est pas un texte UTF-8 valide");
     }
     const TextScan scan = scan_json_text(bytes);
     const QByteArray parsed =
         scan.overflowing_numbers.empty() ? bytes : with_overflowing_numbers_nulled(bytes, scan);
-    BoundedJsonBuilder builder(limits, records);
+    BoundedJsonBuilder builder(limits, records, std::move(plan_key), with_annotations);
+    builder.text_size = static_cast<std::size_t>(parsed.size());
     if (!Json::sax_parse(parsed.constBegin(), parsed.constEnd(), &builder)) {
         if (!builder.refusal.empty()) {
             throw std::runtime_error("JSON refusé : " + builder.refusal);
@@ -517,6 +527,24 @@ Json parse_bounded(const QByteArray& bytes, const JsonLimits& limits, ParsedProj
 
 Json parse_json_text(const QByteArray& bytes, const JsonLimits& limits) {
     return parse_bounded(bytes, limits, nullptr);
+}
+
+PlanFileText read_plan_file_text(const QByteArray& bytes, const JsonLimits& limits) {
+    if (static_cast<qint64>(bytes.size()) > MAX_PLAN_FILE_BYTES) {
+        throw std::runtime_error("fichier trop volumineux pour un plan");
+    }
+    PlanFileText result;
+    ParsedProject parsed;
+    const Json data = parse_bounded(bytes, limits, &parsed, "objects", false);
+    if (!data.is_object()) {
+        throw std::runtime_error("le fichier ne contient pas un objet JSON");
+    }
+    if (data.contains("objects") && !data["objects"].is_array()) {
+        throw std::runtime_error("« objects » n'est pas une liste");
+    }
+    result.plan_objects = std::move(parsed.plan_objects);
+    result.skipped_records = parsed.skipped_records;
+    return result;
 }
 
 ProjectText read_project_text(const QByteArray& bytes, const JsonLimits& limits) {

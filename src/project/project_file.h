@@ -69,6 +69,15 @@ struct ProjectText {
 // Throws like parse_json_text, and when the text is no JSON object.
 ProjectText read_project_text(const QByteArray& bytes, const JsonLimits& limits = JsonLimits());
 
+// The records of a standalone plan file ({"objects": [...]}), read like a project's: within the
+// limits, each record as soon as it is read. Throws std::runtime_error with a French text.
+inline constexpr qint64 MAX_PLAN_FILE_BYTES = 256LL * 1024 * 1024;
+struct PlanFileText {
+    RecordList plan_objects;
+    int skipped_records = 0;
+};
+PlanFileText read_plan_file_text(const QByteArray& bytes, const JsonLimits& limits = JsonLimits());
+
 // Two-space indentation, non-ASCII characters as \u escapes.
 QByteArray dump_project_json(const Json& data);
 
