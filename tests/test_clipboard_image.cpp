@@ -1,4 +1,5 @@
 #include "support/annotation_builders.h"
+#include "support/project_fixtures.h"
 #include "support/test_support.h"
 
 #include "annotator/clipboard_image_import.h"
@@ -193,6 +194,31 @@ private Q_SLOTS:
         QCOMPARE(window->statusBar()->currentMessage(),
                  QStringLiteral("Aucune image détectée dans le presse-papiers"));
         QCOMPARE(window->tab_bar->currentIndex(), 0);
+    }
+
+    void a_picture_too_large_to_hold_is_said_and_changes_nothing_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("raw bytes") << QStringLiteral("bytes");
+        QTest::newRow("file named in the text") << QStringLiteral("path");
+    }
+    void a_picture_too_large_to_hold_is_said_and_changes_nothing() {
+        QFETCH(QString, source);
+        // 112 MB for the decoder at one bit a pixel, 3.6 GB once converted.
+        const QByteArray png = blank_png(30000, 30000, 1, 0);
+        auto* data = new QMimeData;
+        if (source == QLatin1String("bytes")) {
+            data->setData(QStringLiteral("image/png"), png);
+        } else {
+            data->setText(write_file(QStringLiteral("immense.png"), png));
+        }
+        QApplication::clipboard()->setMimeData(data);
+        show_in_scene(*window, make_text({10, 10}));
+        QVERIFY(window->import_clipboard_image()); // handled: said, not passed on as text
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Image trop grande")});
+        QVERIFY2(dialogs->asked.back().text.contains(QStringLiteral("30000 × 30000")),
+                 qPrintable(dialogs->asked.back().text));
+        QCOMPARE(project->annotations.size(), std::size_t(1));
+        QVERIFY(project->source_image.isNull());
     }
 };
 

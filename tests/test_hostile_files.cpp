@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/picture_reading.h"
+#include "plan/plan_drawer_tab.h"
+#include "project/image_adjuster.h"
 #include "project/project_file.h"
 #include "project/project_manager.h"
 #include "project/session_temp_folder.h"
@@ -16,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPixmap>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 using namespace relevio;
@@ -187,6 +191,53 @@ private Q_SLOTS:
         QVERIFY(read_picture(path("petit.jpg"), image, reason));
     }
 
+    void a_picture_is_bounded_by_what_it_becomes_data() {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<QString>("size");
+        // 112 MB for the decoder at one bit a pixel, 3.6 GB once shown.
+        QTest::newRow("1-bit 30 000²") << blank_png(30000, 30000, 1, 0) << QStringLiteral("30000 × 30000");
+        // 289 MB for the decoder in grey levels, 1.2 GB once shown.
+        QTest::newRow("grey 17 000²") << blank_png(17000, 17000, 8, 0) << QStringLiteral("17000 × 17000");
+    }
+    void a_picture_is_bounded_by_what_it_becomes() {
+        QFETCH(QByteArray, png);
+        QFETCH(QString, size);
+        QVERIFY(png.size() < 1 << 20);
+        write_file(path("vide.png"), png);
+        QImage image;
+        QString reason;
+        QVERIFY(!read_picture(path("vide.png"), image, reason));
+        QVERIFY2(reason.contains(size) && reason.contains(QStringLiteral("mégapixels")), qPrintable(reason));
+        QVERIFY(image.isNull());
+        reason.clear();
+        QVERIFY(!read_picture_data(png, image, reason));
+        QVERIFY2(reason.contains(size), qPrintable(reason));
+    }
+
+    void a_background_is_held_once_whatever_its_alpha_data() {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("opaque with an alpha channel") << false;
+        QTest::newRow("with transparent parts") << true;
+    }
+    void a_background_is_held_once_whatever_its_alpha() {
+        QFETCH(bool, transparent);
+        QImage decoded = allocate_picture(QSize(2048, 2048), QImage::Format_ARGB32); // a buffer of our own
+        decoded.fill(QColor(200, 100, 50, 255));
+        if (transparent) {
+            decoded.setPixel(10, 10, qRgba(200, 100, 50, 128));
+        }
+        const uchar* pixels = decoded.constBits();
+        const QImage background = to_background_format(std::move(decoded));
+        // Converted where it lies: no second buffer of the picture's size.
+        QCOMPARE(background.constBits(), pixels);
+        QCOMPARE(background.format(),
+                 transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QCOMPARE(QColor::fromRgba(background.pixel(5, 5)), QColor(200, 100, 50));
+        // The screen draws that very buffer: its pixmap shares it.
+        const QPixmap shown = QPixmap::fromImage(background);
+        QCOMPARE(shown.toImage().constBits(), pixels);
+    }
+
     void blank_scan_is_not_taken_for_a_forgery() {
         // A white page at one bit per pixel is the most a real picture packs in a byte.
         QImage page(4200, 4200, QImage::Format_Mono);
@@ -324,6 +375,13 @@ private Q_SLOTS:
         QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Image illisible")});
         QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("16000 × 16000")));
         QVERIFY(project.get_source_image().isNull());
+        // Refused once, never read again by another way: the plan tab traces over no picture.
+        window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+        QVERIFY(!window->plan_drawer_tab_widget->reference_bg_item);
+        window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+        QVERIFY(!window->plan_drawer_tab_widget->reference_bg_item);
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Image illisible")}); // said once
         // The file is still the project's: a save keeps it byte for byte.
         QVERIFY(project._perform_save(path("copie.rvproj")));
         QCOMPARE(archive_entry(path("copie.rvproj"), QStringLiteral("background_image.jpg")),

@@ -1,3 +1,4 @@
+#include "support/project_fixtures.h"
 #include "support/test_support.h"
 
 #include "core/base_tool.h"
@@ -403,12 +404,39 @@ private Q_SLOTS:
         QCOMPARE(loaded.size(), loaded_size.isValid() ? 1 : 0);
         if (loaded_size.isValid()) {
             QCOMPARE(loaded.first().size(), loaded_size);
-            QCOMPARE(loaded.first().format(), QImage::Format_RGBA8888);
+            // Handed over as decoded, not converted into a copy: the background takes it as it is.
+            QCOMPARE(loaded.first().depth(), 32);
         }
         // Otherwise the scene's default handling runs; with no item taking drops, nothing happens.
         if (loaded_size.isValid() && handler_takes_it)
             QVERIFY(event.isAccepted());
     }
+    void a_dropped_picture_too_large_to_hold_is_refused_and_said() {
+        QTemporaryDir dir;
+        // 112 MB for the decoder, 3.6 GB once converted.
+        relevio::tests::write_file(dir.filePath(QStringLiteral("vide.png")),
+                                   relevio::tests::blank_png(30000, 30000, 1, 0));
+        int loaded = 0;
+        QString said;
+        view->set_image_drop_handler([&loaded](const QImage&) {
+            ++loaded;
+            return true;
+        });
+        view->set_image_refusal_handler([&said](const QString& reason) { said = reason; });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("vide.png")))});
+        const QPoint spot(20, 20);
+        QDragEnterEvent enter(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &enter);
+        QDragMoveEvent move(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        QDropEvent event(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &event);
+        QCOMPARE(loaded, 0);
+        QVERIFY2(said.contains(QStringLiteral("30000 × 30000")), qPrintable(said));
+        QVERIFY(event.isAccepted());
+    }
+
     void drop_hands_the_image_to_the_project_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("handler_takes_it");

@@ -1,8 +1,9 @@
 #include "annotator/clipboard_image_import.h"
 
+#include "core/picture_reading.h"
+
 #include <QClipboard>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
@@ -29,6 +30,18 @@ bool has_image_extension(const QString& path) {
     return false;
 }
 
+// An image the system decoded for us is kept only when its converted size is within the limit.
+QImage bounded(QImage image, QString* refusal) {
+    const QString reason = decoded_picture_reason(image);
+    if (!reason.isEmpty()) {
+        if (refusal) {
+            *refusal = reason;
+        }
+        return {};
+    }
+    return image;
+}
+
 QImage image_of_contents(const QMimeData& contents) {
     const QVariant data = contents.imageData();
     if (data.metaType() == QMetaType::fromType<QImage>()) {
@@ -40,8 +53,17 @@ QImage image_of_contents(const QMimeData& contents) {
     return {};
 }
 
-QImage decoded(const QByteArray& bytes) {
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+QImage decoded(const QByteArray& bytes, QString* refusal) {
+    QImage image;
+    QString reason;
+    bool too_large = false;
+    if (bytes.isEmpty() || !read_picture_data(bytes, image, reason, &too_large)) {
+        if (refusal && too_large) {
+            *refusal = reason;
+        }
+        return {};
+    }
+    return image;
 }
 
 } // namespace
@@ -54,7 +76,7 @@ QString clipboard_text_as_path(const QString& text) {
     return path;
 }
 
-QImage load_local_image_file(const QString& path) {
+QImage load_local_image_file(const QString& path, QString* refusal) {
     if (path.isEmpty() || path.size() > MAX_PATH_CHARS || !has_image_extension(path)) {
         return {};
     }
@@ -63,35 +85,44 @@ QImage load_local_image_file(const QString& path) {
     if (!info.isFile()) {
         return {};
     }
-    QImageReader reader(path);
     QImage image;
-    return reader.read(&image) ? image : QImage();
+    QString reason;
+    bool too_large = false;
+    if (!read_picture(path, image, reason, &too_large)) {
+        if (refusal && too_large) {
+            *refusal = reason;
+        }
+        return {};
+    }
+    return image;
 }
 
-QImage find_clipboard_image(const QImage& clipboard_image, const QMimeData* contents) {
+QImage find_clipboard_image(const QImage& clipboard_image, const QMimeData* contents, QString* refusal) {
     try {
         if (!clipboard_image.isNull()) {
-            return clipboard_image;
+            if (QImage image = bounded(clipboard_image, refusal); !image.isNull()) {
+                return image;
+            }
         }
         if (!contents) {
             return {};
         }
         if (contents->hasImage()) {
-            const QImage image = image_of_contents(*contents);
+            const QImage image = bounded(image_of_contents(*contents), refusal);
             if (!image.isNull()) {
                 return image;
             }
         }
         for (const char* format : RAW_IMAGE_FORMATS) {
             if (contents->hasFormat(QLatin1String(format))) {
-                const QImage image = decoded(contents->data(QLatin1String(format)));
+                const QImage image = decoded(contents->data(QLatin1String(format)), refusal);
                 if (!image.isNull()) {
                     return image;
                 }
             }
         }
         if (contents->hasFormat(QStringLiteral("application/x-qt-image"))) {
-            const QImage image = decoded(contents->data(QStringLiteral("application/x-qt-image")));
+            const QImage image = decoded(contents->data(QStringLiteral("application/x-qt-image")), refusal);
             if (!image.isNull()) {
                 return image;
             }
@@ -101,7 +132,7 @@ QImage find_clipboard_image(const QImage& clipboard_image, const QMimeData* cont
                 if (!url.isLocalFile()) {
                     continue;
                 }
-                const QImage image = load_local_image_file(url.toLocalFile());
+                const QImage image = load_local_image_file(url.toLocalFile(), refusal);
                 if (!image.isNull()) {
                     return image;
                 }
@@ -110,7 +141,7 @@ QImage find_clipboard_image(const QImage& clipboard_image, const QMimeData* cont
         if (contents->hasText()) {
             const QString text = contents->text();
             if (text.size() <= MAX_PATH_CHARS + 64) {
-                return load_local_image_file(clipboard_text_as_path(text));
+                return load_local_image_file(clipboard_text_as_path(text), refusal);
             }
         }
     } catch (const std::exception&) {
@@ -119,8 +150,8 @@ QImage find_clipboard_image(const QImage& clipboard_image, const QMimeData* cont
     return {};
 }
 
-QImage find_clipboard_image(const QClipboard& clipboard) {
-    return find_clipboard_image(clipboard.image(), clipboard.mimeData());
+QImage find_clipboard_image(const QClipboard& clipboard, QString* refusal) {
+    return find_clipboard_image(clipboard.image(), clipboard.mimeData(), refusal);
 }
 
 } // namespace relevio

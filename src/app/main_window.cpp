@@ -95,6 +95,11 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
     install_welcome_screen();
     canvas_view->set_image_drop_handler(
         [this](const QImage& image) { return replace_background_with_dropped_image(image); });
+    canvas_view->set_image_refusal_handler([this](const QString& reason) {
+        user_dialogs().show_message(
+            UserDialogs::MessageKind::Warning, this, QStringLiteral("Image trop grande"),
+            QStringLiteral("L'image déposée ne peut pas être ouverte : %1.").arg(reason));
+    });
     restore_geometry_and_state();
     on_tab_changed(tab_bar->currentIndex());
     update_window_title();
@@ -425,15 +430,24 @@ bool MainWindow::replace_background_with_dropped_image(const QImage& image) {
 
 bool MainWindow::import_clipboard_image() {
     try {
-        const QImage image = find_clipboard_image(*QApplication::clipboard());
+        QString refusal;
+        QImage image = find_clipboard_image(*QApplication::clipboard(), &refusal);
         if (image.isNull()) {
-            return false;
+            if (refusal.isEmpty()) {
+                return false;
+            }
+            // A picture too large to hold is said, not mistaken for no picture.
+            user_dialogs().show_message(
+                UserDialogs::MessageKind::Warning, this, QStringLiteral("Image trop grande"),
+                QStringLiteral("L'image du presse-papiers ne peut pas être ouverte : %1.").arg(refusal));
+            return true;
         }
         // Ctrl+V with a screenshot still on the clipboard must not silently wipe a survey.
         if (!confirm_background_replacement(QStringLiteral("collée"))) {
             return true;
         }
-        load_new_image_into_project(image.convertToFormat(QImage::Format_RGBA8888), {});
+        // Kept in the background's own form, converted where it lies: a large picture is held once.
+        load_new_image_into_project(std::move(image), {});
         tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
         return true;
     } catch (const std::exception& failure) {

@@ -274,11 +274,10 @@ void UIManager::show_project_picture_on_plan() {
     try {
         // The project's picture decoded once serves both tabs: decoding its file again for the
         // plan would hold a second copy of a scan that may weigh hundreds of megabytes.
+        // A picture the project refused (or could not read) is not read again by another way.
         const QImage picture = project.has_background() ? project.get_source_image() : QImage();
         if (!picture.isNull()) {
             plan.set_reference_background(picture);
-        } else if (!project.current_image_path.isEmpty()) {
-            plan.set_reference_background(project.current_image_path);
         } else {
             plan.set_reference_background(std::monostate());
         }

@@ -3,6 +3,7 @@
 #include "core/base_tool.h"
 #include "core/base_tool_manager.h"
 #include "core/canvas_status_indicators.h"
+#include "core/picture_reading.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -291,23 +292,39 @@ void InteractiveGraphicsView::refresh_mini_map() {
         indicators->update_mini_map_from_view(this);
 }
 
-QImage InteractiveGraphicsView::image_from_drop(const QMimeData* data) {
+QImage InteractiveGraphicsView::image_from_drop(const QMimeData* data, QString* refusal) {
     if (!data)
         return {};
     if (data->hasImage()) {
         // A drop that claims an image but carries none is not rescued by its URLs.
         const QVariant image_data = data->imageData();
+        QImage image;
         if (image_data.metaType() == QMetaType::fromType<QImage>())
-            return image_data.value<QImage>();
-        if (image_data.metaType() == QMetaType::fromType<QPixmap>())
-            return image_data.value<QPixmap>().toImage();
-        return {};
+            image = image_data.value<QImage>();
+        else if (image_data.metaType() == QMetaType::fromType<QPixmap>())
+            image = image_data.value<QPixmap>().toImage();
+        const QString reason = decoded_picture_reason(image);
+        if (!reason.isEmpty()) {
+            if (refusal)
+                *refusal = reason;
+            return {};
+        }
+        return image;
     }
     if (data->hasUrls()) {
         for (const QUrl& url : data->urls()) {
             const QString path = url.toLocalFile();
-            if (!path.isEmpty() && has_droppable_image_extension(path))
-                return QImage(path);
+            if (path.isEmpty() || !has_droppable_image_extension(path))
+                continue;
+            // Within the limits of any picture: a forged size is refused before it is decoded.
+            QImage image;
+            QString reason;
+            bool too_large = false;
+            if (read_picture(path, image, reason, &too_large))
+                return image;
+            if (refusal && too_large)
+                *refusal = reason;
+            return {};
         }
     }
     return {};
@@ -330,9 +347,16 @@ void InteractiveGraphicsView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void InteractiveGraphicsView::dropEvent(QDropEvent* event) {
-    const QImage image = image_from_drop(event->mimeData());
-    if (!image.isNull() && image_drop_handler_ &&
-        image_drop_handler_(image.convertToFormat(QImage::Format_RGBA8888))) {
+    QString refusal;
+    QImage image = image_from_drop(event->mimeData(), &refusal);
+    if (image.isNull() && !refusal.isEmpty()) {
+        if (image_refusal_handler_)
+            image_refusal_handler_(refusal);
+        event->acceptProposedAction();
+        return;
+    }
+    // Handed over as it is: the background keeps it in its own form, converted where it lies.
+    if (!image.isNull() && image_drop_handler_ && image_drop_handler_(std::move(image))) {
         event->acceptProposedAction();
         return;
     }

@@ -35,10 +35,13 @@ public:
     static constexpr int OVERLAY_CORNER_OFFSET = 10;
     static constexpr double OVERLAY_CORNER_RADIUS = 5.0;
 
-    // Receives a dropped image already converted to 8-bit RGBA and makes it the project's background
-    // (the view manager's load_new_image_into_project, with no annotations). Returns false when nothing
-    // could take it, in which case the drop gets the default handling.
+    // Receives a dropped image and makes it the project's background (the view manager's
+    // load_new_image_into_project, with no annotations). Returns false when nothing could take it,
+    // in which case the drop gets the default handling.
     using ImageDropHandler = std::function<bool(const QImage& image)>;
+    // Told, in French, why a dropped picture was refused (too large once converted, or claiming a
+    // size its file cannot hold).
+    using ImageRefusalHandler = std::function<void(const QString& reason)>;
 
     // The owner window is the parent given here; the view keeps reporting to it after a layout
     // re-parents the view. The tool manager, when given, must outlive the view or be replaced first.
@@ -48,6 +51,9 @@ public:
     void set_tool_manager(BaseToolManager* tool_manager) { tool_manager_ = tool_manager; }
     QWidget* owner_window() const { return owner_window_; }
     void set_image_drop_handler(ImageDropHandler handler) { image_drop_handler_ = std::move(handler); }
+    void set_image_refusal_handler(ImageRefusalHandler handler) {
+        image_refusal_handler_ = std::move(handler);
+    }
 
     // The plain graphics-view handling of a mouse event (rubber band, hover, items' own clicks), for a
     // tool that passes on what it does not take itself: the edit tools.
@@ -69,7 +75,7 @@ public:
 
     // The image a drop of this data would load: the image data when the data claims one, otherwise
     // the first local file with an image extension. Null when there is none or it cannot be decoded.
-    static QImage image_from_drop(const QMimeData* data);
+    static QImage image_from_drop(const QMimeData* data, QString* refusal = nullptr);
 
 public Q_SLOTS:
     void setActiveLayerText(const QString& text);
@@ -103,6 +109,7 @@ private:
     BaseToolManager* tool_manager_ = nullptr;
     QPointer<QWidget> owner_window_;
     ImageDropHandler image_drop_handler_;
+    ImageRefusalHandler image_refusal_handler_;
 
     void apply_pending_fit();
 

@@ -1,6 +1,7 @@
 #include "core/picture_reading.h"
 
 #include "base/system_error_text.h"
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -199,14 +200,14 @@ QImage allocate_picture(QSize size, QImage::Format format) {
     return QImage(size, format);
 }
 
-QString implausible_picture_reason(const QString& path) {
-    QImageReader reader(path);
+namespace {
+QString implausible_reason(QImageReader& reader, qint64 byte_count) {
     const QSize size = reader.size();
     if (!size.isValid()) {
         return QString(); // the decoder will say what is wrong
     }
     const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
-    const qint64 file_size = std::max<qint64>(QFileInfo(path).size(), 1);
+    const qint64 file_size = std::max<qint64>(byte_count, 1);
     if (pixels <= kUncheckedPixels || pixels / file_size <= max_pixels_per_byte(reader.format())) {
         return QString();
     }
@@ -216,13 +217,93 @@ QString implausible_picture_reason(const QString& path) {
                "ne fait : elle est refusée")
         .arg(size.width())
         .arg(size.height())
-        .arg(french.toString(QFileInfo(path).size()));
+        .arg(french.toString(byte_count));
 }
 
-bool read_picture(const QString& path, QImage& image, QString& reason) {
-    reason = implausible_picture_reason(path);
+qint64 allocation_limit_bytes() {
+    return QImageReader::allocationLimit() > 0
+               ? static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024
+               : std::numeric_limits<qint64>::max();
+}
+
+// Decodes with the reader into `image`, reusing it when it has the size and format already.
+bool decode_with(QImageReader& reader, QImage& image, QString& reason) {
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && !(image.size() == size && image.format() == format && image.isDetached())) {
+        image = allocate_picture(size, format);
+    }
+    if (!reader.read(&image)) {
+        reason = reader.errorString();
+        image = QImage();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString converted_size_reason(QSize size) {
+    if (!size.isValid()) {
+        return QString();
+    }
+    const qint64 limit = allocation_limit_bytes();
+    if (static_cast<double>(size.width()) * static_cast<double>(size.height()) * 4.0 <=
+        static_cast<double>(limit)) {
+        return QString();
+    }
+    return QStringLiteral("l'image mesure %1 × %2 pixels, au-delà des %3 mégapixels que Relevio peut ouvrir")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(qRound(static_cast<double>(limit) / 4.0 / 1e6));
+}
+
+QString decoded_picture_reason(const QImage& image) {
+    return image.isNull() ? QString() : converted_size_reason(image.size());
+}
+
+QString implausible_picture_reason(const QString& path) {
+    QImageReader reader(path);
+    return implausible_reason(reader, QFileInfo(path).size());
+}
+
+bool read_picture_data(const QByteArray& data, QImage& image, QString& reason, bool* refused_for_size) {
+    if (refused_for_size) {
+        *refused_for_size = false;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reason = implausible_reason(reader, data.size());
+    if (reason.isEmpty()) {
+        reason = converted_size_reason(reader.size());
+    }
     if (!reason.isEmpty()) {
         image = QImage();
+        if (refused_for_size) {
+            *refused_for_size = true;
+        }
+        return false;
+    }
+    return decode_with(reader, image, reason);
+}
+
+bool read_picture(const QString& path, QImage& image, QString& reason, bool* refused_for_size) {
+    if (refused_for_size) {
+        *refused_for_size = false;
+    }
+    {
+        QImageReader header(path);
+        reason = implausible_reason(header, QFileInfo(path).size());
+        if (reason.isEmpty()) {
+            reason = converted_size_reason(header.size());
+        }
+    }
+    if (!reason.isEmpty()) {
+        image = QImage();
+        if (refused_for_size) {
+            *refused_for_size = true;
+        }
         return false;
     }
     if (needs_png_conversion(path)) {
@@ -246,16 +327,7 @@ bool read_picture(const QString& path, QImage& image, QString& reason) {
     }
     QImageReader reader(path);
     // The decoder fills an image of the right size and format in place instead of a fresh one.
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && !(image.size() == size && image.format() == format && image.isDetached())) {
-        image = allocate_picture(size, format);
-    }
-    if (!reader.read(&image)) {
-        reason = reader.errorString();
-        return false;
-    }
-    return true;
+    return decode_with(reader, image, reason);
 }
 
 } // namespace relevio

@@ -7,9 +7,11 @@
 #include "core/base_tool.h"
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
+#include "core/picture_reading.h"
 #include "plan/items/plan_item_protocol.h"
 #include "plan/plan_tab_event_handler.h"
 #include "plan/tools/plan_tool_manager.h"
+#include "project/image_adjuster.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -250,12 +252,15 @@ void PlanDrawerTab::set_reference_background(const ImageSource& image_source) {
     }
     QPixmap pixmap;
     if (const QString* path = std::get_if<QString>(&image_source)) {
+        // Within the same checks as every picture: a forged size is refused, not decoded.
         QImage image;
-        if (!image.load(*path) && QFile::exists(*path)) {
-            log().warning(QStringLiteral("Chargement de l'image de référence impossible: %1").arg(*path));
+        QString reason;
+        if (!read_picture(*path, image, reason)) {
+            log().warning(
+                QStringLiteral("Chargement de l'image de référence impossible: %1 (%2)").arg(*path, reason));
             return;
         }
-        pixmap = QPixmap::fromImage(image);
+        pixmap = QPixmap::fromImage(to_background_format(std::move(image)));
     } else {
         pixmap = QPixmap::fromImage(std::get<QImage>(image_source));
     }

@@ -456,7 +456,12 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
 
     BackgroundLayer layer;
     if (background_counts(parts) && !parts.source_image.isNull()) {
-        layer.adjusted = &adjuster_.apply(parts.source_image, parts.adjustments);
+        // Neutral adjustments give back the picture itself: no pass over it, and no second and
+        // third copy of a large scan in the adjuster's buffers.
+        const ImageAdjustments& adjustments = parts.adjustments;
+        const bool neutral =
+            adjustments.brightness == 1.0 && adjustments.contrast == 1.0 && !adjustments.grayscale;
+        layer.adjusted = neutral ? &parts.source_image : &adjuster_.apply(parts.source_image, adjustments);
         const QPointF origin = (parts.background->scenePos() - content.topLeft()) * scale;
         layer.adjusted_target = QRectF(origin, parts.background->boundingRect().size() * scale);
     }

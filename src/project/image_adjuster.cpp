@@ -35,12 +35,51 @@ std::array<std::uint8_t, 256> ImageAdjuster::scale_table(double factor, int cent
     return table;
 }
 
+namespace {
+bool every_pixel_opaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(pixel[x]) != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
 QImage to_background_format(QImage image) {
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+    if (image.isNull()) {
         return image;
     }
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    return std::move(image).convertToFormat(format);
+    if (!image.hasAlphaChannel()) {
+        return image.format() == QImage::Format_RGB32
+                   ? image
+                   : std::move(image).convertToFormat(QImage::Format_RGB32);
+    }
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image.convertTo(QImage::Format_ARGB32);
+    }
+    // Many scans come with an alpha channel and not one transparent pixel: read as what they are,
+    // in place, without a copy.
+    if (every_pixel_opaque(image)) {
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        return image;
+    }
+    // A picture with transparent parts is kept premultiplied, the form the screen draws: its pixmap
+    // then shares these very pixels instead of holding a converted copy of them. Converted here, in
+    // the buffer the decoder filled: Qt converts a buffer it did not allocate into a copy.
+    if (image.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                pixel[x] = qPremultiply(pixel[x]);
+            }
+        }
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return image;
 }
 
 const QImage& ImageAdjuster::apply(const QImage& source, const ImageAdjustments& adjustments,

@@ -13,9 +13,10 @@ struct ImageAdjustments {
     bool grayscale = false;
 };
 
-// The form a background is kept in: 32-bit pixels that the adjuster reads and the view shows as
-// they are. An opaque picture stays RGB32, which a pixmap shares instead of copying (a 24 MP
-// scan would otherwise cost another 96 MB at every display); one with transparency is ARGB32.
+// The form a background is kept in: 32-bit pixels that the view shows as they are, so that its
+// pixmap shares them instead of copying (a 24 MP scan would otherwise cost another 96 MB at every
+// display). An opaque picture is RGB32, alpha channel or not; one with transparent parts is
+// premultiplied ARGB32, which the adjuster converts for its own passes.
 QImage to_background_format(QImage image);
 
 // Applies grayscale, brightness and contrast to a background image. It runs on every slider step

@@ -77,19 +77,11 @@ bool holds_compressed_picture(const QString& path) {
 }
 
 // The whole file is decoded: a known extension, or even a valid header, does not make a picture.
-// Why a picture of that size is refused, or nothing when it fits the decoder's memory limit.
+// Why a picture of that size is refused, or nothing when it fits once converted to 4 bytes a pixel.
 // Checked from the header, before any pixel is allocated: a forged header of 100 000 x 100 000
 // pixels is refused at once.
 QString oversize_reason(const QSize& size) {
-    const double limit_bytes = double(QImageReader::allocationLimit()) * 1024.0 * 1024.0;
-    if (!size.isValid() || QImageReader::allocationLimit() <= 0 ||
-        double(size.width()) * double(size.height()) * 4.0 <= limit_bytes) {
-        return QString();
-    }
-    return QStringLiteral("l'image mesure %1 × %2 pixels, au-delà des %3 mégapixels que Relevio peut ouvrir")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(qRound(limit_bytes / 4.0 / 1e6));
+    return converted_size_reason(size);
 }
 
 bool decode_picture(const QString& path, QImage& image, QString& reason) {

@@ -17,5 +17,8 @@ QByteArray png_bytes(int width = 40, int height = 30, QColor color = QColor(255,
 void write_archive(const QString& path, const Json& project, const QString& image_entry = QString(),
                    const QByteArray& image = QByteArray());
 QByteArray archive_entry(const QString& archive, const QString& entry);
+// A PNG of that size (bit depth and colour type as in its header) whose every pixel is 0: a few
+// kilobytes whatever it claims, as rows of zeros deflate to almost nothing.
+QByteArray blank_png(int width, int height, int bit_depth, int color_type);
 
 } // namespace relevio::tests
