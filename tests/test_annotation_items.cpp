@@ -1,3 +1,4 @@
+#include "support/project_fixtures.h"
 #include "support/test_support.h"
 
 #include "annotator/items/annotation_item.h"
@@ -601,7 +602,7 @@ private Q_SLOTS:
                                                     {"position", point(300, 200)},
                                                     {"image_b64", png_b64(800, 400, Qt::red).toStdString()}});
         LogoItem item(record);
-        QCOMPARE(item.picture().size(), QSize(100, 50));
+        QCOMPARE(item.picture_size(), QSizeF(100, 50));
         QCOMPARE(item.pos(), QPointF(250, 175));
         QCOMPARE(item.boundingRect().size(), QSizeF(176, 126));
         QCOMPARE(handle_name(item.get_handle_at({250, 175})), QStringLiteral("top_left_handle"));
@@ -619,9 +620,39 @@ private Q_SLOTS:
         for (const char* broken : {"pas une image", "aGVsbG8="}) {
             LogoItem empty(
                 LogoModel::create({{"id", "e"}, {"position", point(10, 10)}, {"image_b64", broken}}));
-            QVERIFY(empty.picture().isNull());
+            QVERIFY(!empty.has_picture());
             QCOMPARE(handle_name(empty.get_handle_at({10, 10})), QStringLiteral("none"));
         }
+    }
+
+    void logo_records_cost_no_more_than_their_picture() {
+        // One pixel, drawn 20 000 wide: the painter scales it, nothing of that size is allocated.
+        const RecordPtr wide = LogoModel::create({{"id", "w"},
+                                                  {"position", point(0, 0)},
+                                                  {"width", 20000},
+                                                  {"image_b64", png_b64(1, 1, Qt::red).toStdString()}});
+        LogoItem item(wide);
+        QCOMPARE(item.picture_size(), QSizeF(20000, 20000));
+        QCOMPARE(item.source().size(), QSize(1, 1));
+        QCOMPARE(item.boundingRect().width(), 20000.0 + 2 * LogoItem::HANDLE_MARGIN);
+        // Drawn where it stands, in its colour.
+        QImage drawn(100, 100, QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.scale(0.005, 0.005);
+            painter.translate(10000, 10000);
+            item.paint(&painter, nullptr, nullptr);
+        }
+        QCOMPARE(QColor(drawn.pixel(50, 50)), QColor(Qt::red));
+
+        // A picture claiming 16 000² in a few kilobytes is not decoded: the logo draws nothing.
+        const QByteArray huge = relevio::tests::blank_png(16000, 16000, 8, 0);
+        QVERIFY(huge.size() < 4 << 20);
+        LogoItem refused(LogoModel::create(
+            {{"id", "h"}, {"position", point(0, 0)}, {"image_b64", huge.toBase64().toStdString()}}));
+        QVERIFY(!refused.has_picture());
+        QVERIFY(refused.source().isNull());
     }
 
     void legend_layout() {

@@ -79,6 +79,7 @@ public:
             if (kept) {
                 const auto found = reach.constFind(item);
                 if (found == reach.constEnd() || found->intersects(band)) {
+                    mute_effect_of_a_huge_item(*item, found == reach.constEnd() ? QRect() : *found);
                     continue;
                 }
             }
@@ -91,6 +92,9 @@ public:
         for (const auto& [item, opacity] : hidden_) {
             item->setOpacity(opacity);
         }
+        for (QGraphicsEffect* effect : muted_) {
+            effect->setEnabled(true);
+        }
         const QSignalBlocker blocker(scene_);
         for (QGraphicsItem* item : selected_) {
             item->setSelected(true);
@@ -100,9 +104,24 @@ public:
     PictureOnlyScene& operator=(const PictureOnlyScene&) = delete;
 
 private:
+    // A shadow is drawn by rendering its item into an offscreen picture as large as the item on the
+    // device, in every band the item crosses: for an item of tens of millions of pixels (a logo
+    // 20 000 wide), gigabytes and seconds for a shadow a few pixels wide that nobody would see.
+    void mute_effect_of_a_huge_item(QGraphicsItem& item, const QRect& device_reach) {
+        constexpr qint64 kLargestShadowedPixels = 4096LL * 4096;
+        QGraphicsEffect* effect = item.graphicsEffect();
+        if (!effect || !effect->isEnabled() || device_reach.isEmpty() ||
+            static_cast<qint64>(device_reach.width()) * device_reach.height() <= kLargestShadowedPixels) {
+            return;
+        }
+        effect->setEnabled(false);
+        muted_.push_back(effect);
+    }
+
     QGraphicsScene* scene_;
     QList<QGraphicsItem*> selected_;
     std::vector<std::pair<QGraphicsItem*, qreal>> hidden_;
+    std::vector<QGraphicsEffect*> muted_;
 };
 
 // The bounding box of the pixels that are not fully transparent; empty when there is none.

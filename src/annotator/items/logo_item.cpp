@@ -2,19 +2,37 @@
 
 #include "annotator/items/annotation_item_style.h"
 
+#include "core/picture_reading.h"
+
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPainter>
+#include <cmath>
 
 namespace relevio {
 
 namespace {
 
-// Text that is not Base64 shows nothing, like data that is not a picture.
+// Text that is not Base64 shows nothing, like data that is not a picture, or a picture whose
+// header claims more than a logo could need (read from the header, before any pixel is decoded).
 QImage decode_picture(const QString& base64) {
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(*decoded);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize claimed = QImageReader(&buffer).size();
+    if (claimed.isValid() &&
+        static_cast<qint64>(claimed.width()) * claimed.height() > LogoItem::MAX_DECODED_PIXELS) {
+        return {};
+    }
     QImage image;
-    if (!decoded || !image.loadFromData(*decoded)) {
+    QString reason;
+    if (!read_picture_data(*decoded, image, reason)) {
         return {};
     }
     return image;
@@ -35,8 +53,11 @@ void LogoItem::update() {
         source_ = decode_picture(base64);
         decoded_b64_ = base64;
     }
-    picture_ =
-        source_.isNull() || width <= 0 ? QImage() : source_.scaledToWidth(width, Qt::SmoothTransformation);
+    picture_size_ = source_.isNull() || width <= 0
+                        ? QSizeF()
+                        : QSizeF(width, static_cast<double>(width) * source_.height() / source_.width());
+    reduced_ = width > 0 && width < source_.width() ? source_.scaledToWidth(width, Qt::SmoothTransformation)
+                                                    : QImage();
     const QRectF rect = picture_rect();
     setTransformOriginPoint(rect.center());
     const QPointF position = model_->point("position");
@@ -56,12 +77,17 @@ QPainterPath LogoItem::shape() const {
 }
 
 void LogoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    if (picture_.isNull()) {
+    if (!has_picture()) {
         return;
     }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QPointF(0, 0), picture_);
+    // The reduced copy while it has pixels enough for what the painter draws (an export at five
+    // times the scene draws from the source), the source scaled by the painter otherwise.
+    const QTransform& device = painter->worldTransform();
+    const double device_width = picture_size_.width() * std::hypot(device.m11(), device.m12());
+    const QImage& drawn = !reduced_.isNull() && reduced_.width() >= device_width ? reduced_ : source_;
+    painter->drawImage(picture_rect(), drawn);
     if (isSelected()) {
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(item_style::selection_pen(1, Qt::DashLine));
@@ -73,7 +99,7 @@ void LogoItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 }
 
 FoundHandle LogoItem::get_handle_at(QPointF scene_pos) const {
-    if (picture_.isNull()) {
+    if (!has_picture()) {
         return std::nullopt;
     }
     const auto local = scene_to_item(scene_pos);

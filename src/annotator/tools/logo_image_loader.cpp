@@ -1,16 +1,18 @@
 #include "annotator/tools/logo_image_loader.h"
 
+#include "core/picture_reading.h"
+
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 
 namespace relevio {
 
 std::variant<QString, LogoLoadError> load_logo_image_b64(const QString& path) {
-    QImageReader reader(path);
+    // Within the limits of any picture: a forged size is refused before it is decoded.
     QImage image;
-    if (!reader.read(&image)) {
-        return LogoLoadError{reader.errorString()};
+    QString reason;
+    if (!read_picture(path, image, reason)) {
+        return LogoLoadError{reason};
     }
     image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.width() > MAX_LOGO_SIDE || image.height() > MAX_LOGO_SIDE) {
