@@ -117,6 +117,30 @@ private Q_SLOTS:
         QCOMPARE(overlay_alpha_at({50, 150}), 0);
     }
 
+    void a_plan_of_any_extent_costs_at_most_a_bounded_picture_and_keeps_its_place() {
+        give_background();
+        show_tab(PLAN_TAB_INDEX);
+        const QPointF origin = plan().reference_bg_offset;
+        // 25 000 units apart: at one pixel a unit, 2.5 GB of picture.
+        add_to_plan(wall("a", origin + QPointF(100, 150), origin + QPointF(300, 150)));
+        add_to_plan(wall("b", origin + QPointF(25100, 25150), origin + QPointF(25300, 25150)));
+        show_tab(ANNOTATOR_TAB_INDEX);
+        const QImage& picture = manager().plan_overlay_image();
+        QVERIFY(!picture.isNull());
+        QVERIFY(double(picture.width()) * picture.height() <= UIManager::MAX_OVERLAY_PIXELS);
+        // Drawn stretched back over the very place the plan covers.
+        QVERIFY(overlay_item());
+        const QRectF covered = overlay_item()->sceneBoundingRect();
+        // The walls' ends and their thickness, no more.
+        QVERIFY2(covered.left() > 80 && covered.left() <= 100 && covered.right() >= 25300 &&
+                     covered.right() < 25320,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(covered.left()).arg(covered.right())));
+        // The first wall is where it was drawn, over the picture.
+        const QPointF at = overlay_item()->mapFromScene(QPointF(200, 150));
+        QVERIFY(qAlpha(picture.pixel(at.toPoint())) > 0);
+        QCOMPARE(qAlpha(picture.pixel(overlay_item()->mapFromScene(QPointF(200, 400)).toPoint())), 0);
+    }
+
     void the_exported_picture_shows_the_plan_without_growing() {
         give_background();
         show_tab(ANNOTATOR_TAB_INDEX);

@@ -340,7 +340,7 @@ void ViewManager::set_plan_overlay(const QImage& image, QPointF offset) {
     set_plan_overlay(image.isNull() ? QPixmap() : QPixmap::fromImage(image), offset);
 }
 
-void ViewManager::set_plan_overlay(const QPixmap& pixmap, QPointF offset) {
+void ViewManager::set_plan_overlay(const QPixmap& pixmap, QPointF offset, QSizeF scene_size) {
     clear_plan_overlay();
     if (pixmap.isNull()) {
         return;
@@ -348,6 +348,11 @@ void ViewManager::set_plan_overlay(const QPixmap& pixmap, QPointF offset) {
     auto* item = new QGraphicsPixmapItem(pixmap);
     item->setZValue(-98);
     item->setPos(offset);
+    if (!scene_size.isEmpty() && scene_size != QSizeF(pixmap.size())) {
+        item->setTransform(QTransform::fromScale(scene_size.width() / pixmap.width(),
+                                                 scene_size.height() / pixmap.height()));
+        item->setTransformationMode(Qt::SmoothTransformation);
+    }
     context_->scene->addItem(item);
     context_->plan_overlay_item = item;
     grow_scene_rect_to_items();

@@ -44,7 +44,9 @@ public:
     void load_transformed_image(const QImage& image, const RecordList& annotations);
     void set_plan_overlay(const QImage& image, QPointF offset);
     // The same for a picture already converted, which a tab switch then lays in at no cost.
-    void set_plan_overlay(const QPixmap& pixmap, QPointF offset);
+    // `scene_size`, when given, is the size in scene units the pixmap covers (a plan too large to
+    // render at one pixel a unit is rendered smaller and drawn stretched back).
+    void set_plan_overlay(const QPixmap& pixmap, QPointF offset, QSizeF scene_size = QSizeF());
     void clear_plan_overlay();
     void update_scene_visibility();
     // Whether the project is empty enough to show the welcome screen.

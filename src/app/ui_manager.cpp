@@ -318,7 +318,8 @@ void UIManager::on_plan_reloaded() {
 
 void UIManager::lay_plan_overlay() {
     if (!overlay_image_.isNull()) {
-        context_.view_manager->set_plan_overlay(overlay_pixmap_, overlay_offset_.value_or(QPointF(0, 0)));
+        context_.view_manager->set_plan_overlay(overlay_pixmap_, overlay_offset_.value_or(QPointF(0, 0)),
+                                                overlay_scene_size_);
     } else {
         context_.view_manager->clear_plan_overlay();
     }
@@ -370,6 +371,7 @@ void UIManager::prepare_plan_overlay() {
     overlay_image_ = QImage();
     overlay_pixmap_ = QPixmap();
     overlay_offset_.reset();
+    overlay_scene_size_ = QSizeF();
     overlay_needs_refresh_ = false;
     if (context_.project_manager->plan_objects.empty() || !window_.plan_drawer_tab_widget) {
         return;
@@ -381,6 +383,7 @@ void UIManager::prepare_plan_overlay() {
         overlay_image_ = QImage();
         overlay_pixmap_ = QPixmap();
         overlay_offset_.reset();
+        overlay_scene_size_ = QSizeF();
         overlay_needs_refresh_ = true;
     }
 }
@@ -395,8 +398,13 @@ void UIManager::render_plan_overlay() {
     if (source.isEmpty()) {
         return;
     }
-    QImage image(std::max(1, static_cast<int>(source.width())),
-                 std::max(1, static_cast<int>(source.height())), QImage::Format_ARGB32_Premultiplied);
+    // One pixel a unit, as the annotator's picture of the plan has always been, up to 256 MB: two
+    // walls drawn 25 000 units apart must not ask for gigabytes. Beyond, the plan is rendered
+    // smaller and the annotator draws it stretched back over the same place.
+    const double area = source.width() * source.height();
+    const double scale = area > MAX_OVERLAY_PIXELS ? std::sqrt(MAX_OVERLAY_PIXELS / area) : 1.0;
+    QImage image(std::max(1, static_cast<int>(source.width() * scale)),
+                 std::max(1, static_cast<int>(source.height() * scale)), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         throw std::runtime_error("mémoire insuffisante pour l'image du plan");
     }
@@ -410,6 +418,7 @@ void UIManager::render_plan_overlay() {
     overlay_pixmap_ = QPixmap::fromImage(image);
     overlay_image_ = std::move(image);
     overlay_offset_ = source.topLeft() - plan.reference_bg_offset;
+    overlay_scene_size_ = scale < 1.0 ? QSizeF(source.width(), source.height()) : QSizeF();
 }
 
 void UIManager::update_properties_panel() {

@@ -39,6 +39,9 @@ public:
     // The last rendered plan (null when there is none) and where it goes in the annotator scene.
     const QImage& plan_overlay_image() const { return overlay_image_; }
     std::optional<QPointF> plan_overlay_offset() const { return overlay_offset_; }
+    QSizeF plan_overlay_scene_size() const { return overlay_scene_size_; }
+    // The most pixels the picture of the plan takes: 256 MB at 4 bytes a pixel.
+    static constexpr double MAX_OVERLAY_PIXELS = 64.0 * 1024 * 1024;
     bool overlay_needs_refresh() const { return overlay_needs_refresh_; }
 
     TabTransitionAnimation* tab_animator = nullptr;
@@ -63,6 +66,9 @@ private:
     // costs nothing.
     QPixmap overlay_pixmap_;
     std::optional<QPointF> overlay_offset_;
+    // The part of the plan the picture shows, in scene units: its own size but for a plan too large
+    // to render at one pixel a unit.
+    QSizeF overlay_scene_size_;
     bool overlay_needs_refresh_ = true;
     bool gestion_wanted_ = true;
     // The tab shown before the change being made.
