@@ -14,12 +14,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -321,6 +323,25 @@ private Q_SLOTS:
         QVERIFY(!reason.isEmpty());
     }
 
+    void a_start_spends_a_bounded_time_on_what_killed_sessions_left() {
+        const QString parent = path("sessions");
+        const QString stale = QDir(parent).filePath(QStringLiteral("session-12345-0123abcd"));
+        QString deep = stale;
+        for (int i = 0; i < 200; ++i) {
+            deep += QStringLiteral("/d");
+        }
+        QVERIFY(QDir().mkpath(deep));
+        write_file(deep + QStringLiteral("/f"), "x");
+        write_dead_lock(stale + QStringLiteral(".lock"));
+        // No time at all: the start goes on at once and leaves the tree for later...
+        SessionTempFolder::remove_stale_folders(parent, 0);
+        QVERIFY(QFileInfo::exists(stale));
+        // ...and the next start, with time, finishes it.
+        SessionTempFolder::remove_stale_folders(parent);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(!QFileInfo::exists(stale + QStringLiteral(".lock")));
+    }
+
     void stale_sessions_take_their_partial_saves_along() {
         const QString parent = path("sessions");
         const QString stale = QDir(parent).filePath(QStringLiteral("session-12345-0123abcd"));
@@ -359,6 +380,90 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.rvproj"});
         QCOMPARE(ZipReader(target).read_entry(QStringLiteral("project.json"), 10), QByteArray("{}"));
         QVERIFY(!(QFile::permissions(target) & QFile::ReadOther));
+    }
+
+    // Every file under the folder, and the count of folders.
+    static std::pair<QStringList, int> unpacked_under(const QString& folder) {
+        QStringList files;
+        int folders = 0;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().isDir()) {
+                ++folders;
+            } else {
+                files << QDir(folder).relativeFilePath(it.filePath());
+            }
+        }
+        files.sort();
+        return {files, folders};
+    }
+
+    void only_what_the_project_uses_leaves_the_archive() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        install_user_dialogs(std::move(scripted));
+        auto window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window->context->project_manager;
+        Json data = read_fixture_json(QStringLiteral("all_kinds_project.json"));
+        data["image_filename"] = "background_image.png";
+        {
+            ZipWriter writer(path("rempli.rvproj"));
+            const std::string text = data.dump();
+            writer.add_bytes(QStringLiteral("project.json"), QByteArray::fromStdString(text));
+            writer.add_bytes(QStringLiteral("background_image.png"), png_bytes(40, 30));
+            // 300 entries 600 folders deep, and megabytes of zeros nobody asked for.
+            QString deep;
+            for (int i = 0; i < 600; ++i) {
+                deep += QStringLiteral("d/");
+            }
+            for (int i = 0; i < 300; ++i) {
+                writer.add_bytes(deep + QStringLiteral("f%1").arg(i), "x");
+            }
+            for (int i = 0; i < 8; ++i) {
+                writer.add_bytes(QStringLiteral("inutile-%1.bin").arg(i), QByteArray(4 << 20, '\0'));
+            }
+            writer.commit();
+        }
+        QVERIFY(project.validate_and_open_project(path("rempli.rvproj")));
+        QVERIFY(!project.get_source_image().isNull());
+        const auto [files, folders] = unpacked_under(project.temp_project_dir);
+        QCOMPARE(files.filter(QStringLiteral("background_image.png")).size(), 1);
+        QVERIFY(files.filter(QStringLiteral("inutile")).isEmpty());
+        QVERIFY2(files.filter(QRegularExpression(QStringLiteral("(^|/)d/d/"))).isEmpty(),
+                 qPrintable(files.join(' ')));
+        QVERIFY2(folders < 10, qPrintable(QString::number(folders)));
+        window.reset();
+    }
+
+    void an_archive_naming_a_background_too_deep_is_refused() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        ScriptedUserDialogs* dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+        auto window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        QString deep;
+        for (int i = 0; i < 600; ++i) {
+            deep += QStringLiteral("d/");
+        }
+        Json data = read_fixture_json(QStringLiteral("all_kinds_project.json"));
+        data["image_filename"] = (deep + QStringLiteral("plan.png")).toStdString();
+        write_archive(path("profond.rvproj"), data, deep + QStringLiteral("plan.png"), png_bytes(40, 30));
+        QVERIFY(!window->context->project_manager->validate_and_open_project(path("profond.rvproj")));
+        QVERIFY2(dialogs->asked.back().text.contains(QStringLiteral("dossiers plus bas")),
+                 qPrintable(dialogs->asked.back().text));
+        window.reset();
+    }
+
+    void an_archive_of_too_many_entries_is_refused_before_it_is_opened() {
+        {
+            ZipWriter writer(path("foule.rvproj"));
+            for (int i = 0; i <= ExtractionLimits().max_entries; ++i) {
+                writer.add_bytes(QStringLiteral("e%1").arg(i), QByteArray(), ZipWriter::kStored);
+            }
+            writer.commit();
+        }
+        const QString refusal = refusal_of([this] { ZipReader reader(path("foule.rvproj")); });
+        QVERIFY2(refusal.contains(QStringLiteral("trop d'entrées (10001)")), qPrintable(refusal));
     }
 
     void archive_with_a_forged_background_opens_and_says_why() {

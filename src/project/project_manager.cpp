@@ -132,10 +132,23 @@ private:
 };
 
 // The picture that an unpacked archive of ours holds: "background_image" and its extension, alone.
-QString background_candidate(const QString& folder) {
-    const QStringList found =
-        QDir(folder).entryList({QStringLiteral("background_image*")}, QDir::Files | QDir::Hidden);
-    return found.size() == 1 ? QDir(folder).filePath(found.front()) : QString();
+// The confined name of the one entry at the archive's top level whose name starts with
+// "background_image", as the archives we write name their background; "" when there is not exactly
+// one.
+QString background_entry_candidate(const QStringList& entry_names) {
+    QString found;
+    int count = 0;
+    for (const QString& raw : entry_names) {
+        if (raw.endsWith(QLatin1Char('/')) || raw.endsWith(QLatin1Char('\\'))) {
+            continue;
+        }
+        const QString name = confined_entry_name(raw);
+        if (!name.contains(QLatin1Char('/')) && name.startsWith(QLatin1String("background_image"))) {
+            found = name;
+            ++count;
+        }
+    }
+    return count == 1 ? found : QString();
 }
 
 // Keeps a save's partial file on the session's list for as long as it may exist.
@@ -549,17 +562,23 @@ bool ProjectManager::open_packaged_project(const QString& path) {
     // The background of an archive we wrote is known by its name before the description says so:
     // it is decoded meanwhile, and used once the description names it.
     std::optional<PictureDecoding> early_decoding;
+    std::optional<ZipReader> archive;
+    QString guessed_entry;
     try {
-        ZipReader(path).extract_all(staging);
-        const QString json_path = QDir(staging).filePath(QLatin1String(PROJECT_JSON_ENTRY));
-        if (!QFileInfo(json_path).isFile()) {
+        archive.emplace(path);
+        // Only what the project uses leaves the archive: its description, read in memory, and its
+        // background. Entries it does not name are neither unpacked nor given folders.
+        const QString json_entry = archive->entry_with_confined_name(QLatin1String(PROJECT_JSON_ENTRY));
+        if (json_entry.isEmpty()) {
             throw std::runtime_error("Le fichier 'project.json' est introuvable dans l'archive.");
         }
-        const QString candidate = background_candidate(staging);
-        if (!candidate.isEmpty()) {
-            early_decoding.emplace(candidate);
+        const QByteArray json_text = archive->read_entry(json_entry, kMaxProjectJsonBytes);
+        guessed_entry = background_entry_candidate(archive->entry_names());
+        if (!guessed_entry.isEmpty()) {
+            archive->extract_entries(staging, {guessed_entry});
+            early_decoding.emplace(QDir(staging).filePath(guessed_entry));
         }
-        project = read_project_text(read_whole_file(json_path));
+        project = read_project_text(json_text);
     } catch (...) {
         early_decoding.reset();
         QDir(staging).removeRecursively();
@@ -571,6 +590,16 @@ bool ProjectManager::open_packaged_project(const QString& path) {
         // The stored name is confined like the entries, so it can only point into the folder.
         const QString confined = confined_entry_name(image_name);
         const QString candidate = QDir(staging).filePath(confined);
+        if (!confined.isEmpty() && confined != guessed_entry &&
+            !archive->entry_with_confined_name(confined).isEmpty()) {
+            try {
+                archive->extract_entries(staging, {confined});
+            } catch (...) {
+                early_decoding.reset();
+                QDir(staging).removeRecursively();
+                throw;
+            }
+        }
         if (!confined.isEmpty() && QFileInfo(candidate).isFile()) {
             image_path = candidate;
             // Decoded now, so that a refused picture is said, and a good one is not decoded twice.

@@ -5,13 +5,16 @@
 #include "project/zip_archive.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 namespace relevio {
 
@@ -71,6 +74,43 @@ void remove_folder(const QString& folder) {
     if (!removed) {
         log().error(QStringLiteral("Impossible de nettoyer le dossier temporaire: %1").arg(folder));
     }
+}
+
+// Removes what it can of the folder before the deadline, files first, then the folders deepest
+// first; true when the folder is gone. A killed instance may have left a tree of a hundred
+// thousand folders: a start spends its budget on it and the next start goes on.
+bool remove_folder_until(const QString& folder, const QDeadlineTimer& deadline) {
+    const QFileInfo info(folder);
+    if (info.isSymLink()) {
+        return QFile::remove(folder); // only the link is ours
+    }
+    if (!info.isDir()) {
+        return true;
+    }
+    QStringList folders;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        if (entry.isDir() && !entry.isSymLink()) {
+            folders << it.filePath();
+        } else {
+            QFile::remove(it.filePath());
+        }
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& inner : folders) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QDir().rmdir(inner);
+    }
+    return QDir().rmdir(folder);
 }
 
 } // namespace
@@ -139,7 +179,7 @@ void SessionTempFolder::write_partial_files() {
     }
 }
 
-void SessionTempFolder::remove_stale_folders(const QString& parent) {
+void SessionTempFolder::remove_stale_folders(const QString& parent, int budget_ms) {
     const QDir dir(parent);
     QSet<QString> names;
     for (const QFileInfo& entry :
@@ -152,6 +192,7 @@ void SessionTempFolder::remove_stale_folders(const QString& parent) {
             names.insert(name);
         }
     }
+    const QDeadlineTimer deadline(budget_ms);
     for (const QString& name : names) {
         const QString folder = dir.filePath(name);
         auto lock = session_lock(folder);
@@ -160,7 +201,14 @@ void SessionTempFolder::remove_stale_folders(const QString& parent) {
             if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
                 remove_recorded_partial_files(folder);
             }
-            remove_folder(folder);
+            if (!remove_folder_until(folder, deadline)) {
+                // The lock is given back with the folder unfinished: the next start goes on with it.
+                log().warning(
+                    QStringLiteral("Nettoyage du dossier temporaire %1 interrompu : il sera repris au "
+                                   "prochain démarrage.")
+                        .arg(folder));
+                return;
+            }
         }
     }
 }

@@ -29,7 +29,10 @@ public:
     // Removes the session folders under `parent` whose owner no longer runs, with the partial
     // files they recorded. Only names this class makes are looked at; a folder whose lock is
     // held, or whose owner cannot be told (another machine), is left alone.
-    static void remove_stale_folders(const QString& parent);
+    // Removes the folders of sessions no running instance holds, within a budget of time: what is
+    // left is taken up at the next start.
+    static void remove_stale_folders(const QString& parent, int budget_ms = kStaleCleaningBudgetMs);
+    static constexpr int kStaleCleaningBudgetMs = 1500;
     static bool is_session_name(const QString& name);
 
 private:

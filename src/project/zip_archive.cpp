@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 #include <zip.h>
@@ -178,7 +180,23 @@ QString confined_entry_name(const QString& name) {
     return kept.join(QLatin1Char('/'));
 }
 
-ZipReader::ZipReader(const QString& path) {
+ZipReader::ZipReader(const QString& path, int max_entries) {
+    {
+        // The count is read from the end of the file before anything else: opening checks every
+        // entry's header, which takes seconds to refuse an archive of 100 000 entries.
+        QFile file(path);
+        std::optional<CentralDirectory> directory;
+        if (file.open(QIODevice::ReadOnly)) {
+            try {
+                directory = find_central_directory(file);
+            } catch (const std::runtime_error&) {
+                // Not laid out as an archive: the library says why below.
+            }
+        }
+        if (directory && max_entries >= 0 && directory->entries > static_cast<quint64>(max_entries)) {
+            fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(directory->entries));
+        }
+    }
     int error_code = 0;
     // The consistency check compares every local header with its central directory entry.
     archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error_code);
@@ -233,6 +251,22 @@ ZipReader::~ZipReader() {
     }
 }
 
+QString ZipReader::entry_with_confined_name(const QString& confined_name) const {
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(raw);
+        if (!name.endsWith(QLatin1Char('/')) && !name.endsWith(QLatin1Char('\\')) &&
+            confined_entry_name(name) == confined_name) {
+            return name;
+        }
+    }
+    return QString();
+}
+
 QStringList ZipReader::entry_names() const {
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
@@ -282,18 +316,46 @@ QByteArray ZipReader::read_entry(const QString& name, qint64 max_bytes) const {
 }
 
 void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limits) const {
+    extract(folder, limits, nullptr);
+}
+
+void ZipReader::extract_entries(const QString& folder, const QStringList& confined_names,
+                                const ExtractionLimits& limits) const {
+    const QSet<QString> wanted(confined_names.cbegin(), confined_names.cend());
+    extract(folder, limits, &wanted);
+}
+
+void ZipReader::extract(const QString& folder, const ExtractionLimits& limits,
+                        const QSet<QString>* only) const {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     if (count > limits.max_entries) {
         fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
     }
     // Everything that the directory declares is checked before the first byte is written.
     std::vector<zip_stat_t> stats(static_cast<std::size_t>(count));
+    std::vector<bool> taken(static_cast<std::size_t>(count), false);
     qint64 declared_total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0 || !stat.name) {
             fail(QStringLiteral("Entrée endommagée dans l'archive (%1)").arg(archive_error(archive_)));
+        }
+        const QString entry_name = QString::fromUtf8(stat.name);
+        const bool folder_entry =
+            entry_name.endsWith(QLatin1Char('/')) || entry_name.endsWith(QLatin1Char('\\'));
+        const QString confined = confined_entry_name(entry_name);
+        // Only what the project uses is unpacked: entries it does not name cost nothing.
+        if (only && (folder_entry || !only->contains(confined))) {
+            continue;
+        }
+        taken[static_cast<std::size_t>(i)] = true;
+        if (confined.count(QLatin1Char('/')) >= kMaxEntryDepth) {
+            fail(QStringLiteral(
+                     "Archive refusée : l'entrée %1 est rangée %2 dossiers plus bas, ce qu'aucun projet "
+                     "ne fait.")
+                     .arg(entry_name.left(200))
+                     .arg(confined.count(QLatin1Char('/'))));
         }
         if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
             fail(QStringLiteral("Entrée endommagée dans l'archive : %1").arg(QString::fromUtf8(stat.name)));
@@ -321,6 +383,9 @@ void ZipReader::extract_all(const QString& folder, const ExtractionLimits& limit
     }
     const QDir root(folder);
     for (zip_int64_t i = 0; i < count; ++i) {
+        if (!taken[static_cast<std::size_t>(i)]) {
+            continue;
+        }
         const zip_stat_t& stat = stats[static_cast<std::size_t>(i)];
         const QString raw_name = QString::fromUtf8(stat.name);
         const QString name = confined_entry_name(raw_name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -32,7 +33,10 @@ QString confined_entry_name(const QString& name);
 // central directory, entries whose bytes overlap, and entry names that collide once confined.
 class ZipReader {
 public:
-    explicit ZipReader(const QString& path);
+    // An archive of more than `max_entries` entries is refused before it is opened.
+    explicit ZipReader(const QString& path, int max_entries = ExtractionLimits().max_entries);
+    // Deeper entries than this are no project's.
+    static constexpr int kMaxEntryDepth = 16;
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -43,9 +47,16 @@ public:
     // Unpacks every entry below `folder` under its confined name. The declared sizes and ratios are
     // checked before anything is written, and no entry may inflate past its declared size.
     void extract_all(const QString& folder, const ExtractionLimits& limits = ExtractionLimits()) const;
+    // The same for the entries with these confined names only; the others are neither checked nor
+    // written, and cost nothing.
+    void extract_entries(const QString& folder, const QStringList& confined_names,
+                         const ExtractionLimits& limits = ExtractionLimits()) const;
+    // The entry whose confined name is `confined_name` (as it would be extracted), or "" if none.
+    QString entry_with_confined_name(const QString& confined_name) const;
 
 private:
     void check_names() const;
+    void extract(const QString& folder, const ExtractionLimits& limits, const QSet<QString>* only) const;
 
     zip* archive_ = nullptr;
 };
