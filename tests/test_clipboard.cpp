@@ -437,7 +437,11 @@ private Q_SLOTS:
             R"({"shape_type": "cercle", "position": [0, 0], "size": 2000000000, "line_width": 2000000000}, )"
             R"({"probe_type": "prelevement", "start_pos": [0, 0], "end_pos": [1e308, 1e308], "box_size": 2000000000}]})"));
         QVERIFY(window->context->clipboard_service->paste_selection(false));
-        QCOMPARE(project->annotations.size(), std::size_t(3));
+        // The text asking for a font of two billion points is refused; the others, whose sizes the
+        // items bound when they draw, are pasted.
+        QCOMPARE(project->annotations.size(), std::size_t(2));
+        QVERIFY(std::none_of(project->annotations.begin(), project->annotations.end(),
+                             [](const RecordPtr& record) { return TextModel::is(record); }));
         // The scene still draws.
         QImage canvas(200, 200, QImage::Format_ARGB32);
         canvas.fill(Qt::white);

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/picture_reading.h"
+#include "core/records/record_schema.h"
 #include "plan/plan_drawer_tab.h"
 #include "project/image_adjuster.h"
 #include "project/project_file.h"
@@ -466,6 +467,43 @@ private Q_SLOTS:
         QVERIFY2(refusal.contains(QStringLiteral("trop d'entrées (10001)")), qPrintable(refusal));
     }
 
+    void records_asking_for_too_much_are_refused_one_by_one() {
+        auto scripted = std::make_unique<ScriptedUserDialogs>();
+        ScriptedUserDialogs* dialogs = scripted.get();
+        install_user_dialogs(std::move(scripted));
+        auto window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window->context->project_manager;
+        Json points = Json::array();
+        for (std::size_t i = 0; i <= MAX_OUTLINE_POINTS; ++i) {
+            points.push_back(Json::array({double(i % 1000), double(i / 1000)}));
+        }
+        Json data = {
+            {"image_filename", ""},
+            {"annotations", Json::array({{{"id", "z"}, {"name", "Immense"}, {"points", points}},
+                                         {{"id", "t"},
+                                          {"position", {10, 10}},
+                                          {"text", "Énorme"},
+                                          {"font_family", "Arial"},
+                                          {"font_size", 100000000}},
+                                         {{"id", "ok"},
+                                          {"position", {10, 10}},
+                                          {"text", "Salle"},
+                                          {"font_family", "Arial"},
+                                          {"font_size", 2000}}})},
+            {"plan_objects",
+             Json::array({{{"type", "room"}, {"id", "r"}, {"points", points}},
+                          {{"type", "text"}, {"id", "pt"}, {"x", 0}, {"y", 0}, {"font_size", 5000}}})}};
+        write_archive(path("demesure.rvproj"), data);
+        QVERIFY(project.validate_and_open_project(path("demesure.rvproj")));
+        QCOMPARE(project.annotations.size(), std::size_t(1));
+        QCOMPARE(project.annotations.front()->id(), QStringLiteral("ok"));
+        QVERIFY(project.plan_objects.empty());
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Objets ignorés")});
+        QVERIFY(dialogs->asked.back().text.startsWith(
+            QStringLiteral("4 objets du projet n'ont pas pu être lus")));
+        window.reset();
+    }
+
     void archive_with_a_forged_background_opens_and_says_why() {
         auto scripted = std::make_unique<ScriptedUserDialogs>();
         ScriptedUserDialogs* dialogs = scripted.get();
@@ -477,8 +515,9 @@ private Q_SLOTS:
         write_archive(path("forge.rvproj"), data, QStringLiteral("background_image.jpg"),
                       jpeg_claiming(16000, 16000));
         QVERIFY(project.validate_and_open_project(path("forge.rvproj")));
-        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Image illisible")});
-        QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("16000 × 16000")));
+        QCOMPARE(dialogs->message_titles(),
+                 (QStringList{QStringLiteral("Image illisible"), QStringLiteral("Objets ignorés")}));
+        QVERIFY(dialogs->asked.front().text.contains(QStringLiteral("16000 × 16000")));
         QVERIFY(project.get_source_image().isNull());
         // Refused once, never read again by another way: the plan tab traces over no picture.
         window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
@@ -486,7 +525,8 @@ private Q_SLOTS:
         window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
         window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
         QVERIFY(!window->plan_drawer_tab_widget->reference_bg_item);
-        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Image illisible")}); // said once
+        QCOMPARE(dialogs->message_titles(), (QStringList{QStringLiteral("Image illisible"),
+                                                         QStringLiteral("Objets ignorés")})); // said once
         // The file is still the project's: a save keeps it byte for byte.
         QVERIFY(project._perform_save(path("copie.rvproj")));
         QCOMPARE(archive_entry(path("copie.rvproj"), QStringLiteral("background_image.jpg")),

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <zip.h>
 
 using namespace relevio;
@@ -94,7 +95,13 @@ private Q_SLOTS:
         // and that is what the file keeps.
         QCOMPARE(written["annotations"][1]["color_hex"].get<std::string>(), std::string("#FF0000"));
         QCOMPARE(written["annotations"][2]["color_hex"].get<std::string>(), std::string("#FF0000"));
-        QVERIFY(dialogs->message_titles().isEmpty());
+        // The four records the fixture holds that no kind reads are said, once.
+        QCOMPARE(dialogs->message_titles(), QStringList{"Objets ignorés"});
+        const auto said = std::find_if(dialogs->asked.begin(), dialogs->asked.end(), [](const auto& q) {
+            return q.title == QStringLiteral("Objets ignorés");
+        });
+        QVERIFY(said != dialogs->asked.end());
+        QVERIFY(said->text.startsWith(QStringLiteral("4 objets du projet n'ont pas pu être lus")));
     }
 
     void background_files_are_stored_byte_for_byte_under_their_extension() {
@@ -181,7 +188,8 @@ private Q_SLOTS:
             writer.commit();
         }
         QVERIFY(project->validate_and_open_project(path("p.rvproj")));
-        QVERIFY(dialogs->message_titles().isEmpty());
+        QCOMPARE(dialogs->message_titles(),
+                 QStringList{"Objets ignorés"}); // the fixture's unreadable records
         QCOMPARE(project->get_source_image().size(), QSize(9, 5));
         QCOMPARE(project->get_source_image().pixelColor(0, 0), QColor(Qt::blue));
         // Opened again over itself, the usual name alone is used.
@@ -227,9 +235,11 @@ private Q_SLOTS:
         data["image_filename"] = "background_image.tif";
         write_archive(path("p.rvproj"), data);
         QVERIFY(project->validate_and_open_project(path("p.rvproj")));
-        QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
-        QCOMPARE(dialogs->asked.back().text,
-                 QStringLiteral("L'image 'background_image.tif' est introuvable. Le plan sera chargé sans image de fond."));
+        QCOMPARE(dialogs->message_titles(), (QStringList{"Image Manquante", "Objets ignorés"}));
+        QCOMPARE(
+            dialogs->asked.front().text,
+            QStringLiteral(
+                "L'image 'background_image.tif' est introuvable. Le plan sera chargé sans image de fond."));
         QVERIFY(project->current_image_path.isEmpty());
         QVERIFY(!window->context->background_image_item);
     }
@@ -251,7 +261,7 @@ private Q_SLOTS:
         data["image_filename"] = hostile.toStdString();
         write_archive(path("p.rvproj"), data);
         QVERIFY(project->validate_and_open_project(path("p.rvproj")));
-        QCOMPARE(dialogs->message_titles(), QStringList{"Image Manquante"});
+        QCOMPARE(dialogs->message_titles(), (QStringList{"Image Manquante", "Objets ignorés"}));
         QVERIFY(project->current_image_path.isEmpty());
         QVERIFY(!window->context->background_image_item);
     }
@@ -261,7 +271,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content"); // "archive", "bare zip", "text"
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("zip recovery") << "p.zip" << "archive" << true << QStringList{"Récupération Réussie"};
+        QTest::newRow("zip recovery")
+            << "p.zip"
+            << "archive" << true << QStringList{"Objets ignorés", "Récupération Réussie"};
         QTest::newRow("upper-case ZIP") << "p.ZIP" << "archive" << false << QStringList{"Fichier Incompatible"};
         QTest::newRow("rvproj not a zip") << "p.rvproj" << "text" << false << QStringList{"Erreur d'Ouverture"};
         QTest::newRow("zip without project") << "p.zip" << "bare zip" << false << QStringList{"Fichier Incompatible"};
@@ -311,7 +323,7 @@ private Q_SLOTS:
         window->context->main_action_handler->recover_project_from_zip();
         QCOMPARE(dialogs->asked.front().title, QStringLiteral("Récupérer un projet depuis une archive"));
         QCOMPARE(dialogs->asked.front().text, QStringLiteral("Archives ZIP (*.zip)"));
-        QCOMPARE(dialogs->message_titles(), QStringList{"Récupération Réussie"});
+        QCOMPARE(dialogs->message_titles(), (QStringList{"Objets ignorés", "Récupération Réussie"}));
         QCOMPARE(project->annotations.size(), std::size_t(10));
         QVERIFY(project->work_is_saved);
     }
@@ -391,6 +403,7 @@ private Q_SLOTS:
         QVERIFY(project->validate_and_open_project(path("good.rvproj")));
         const QString image_path = project->current_image_path;
         const std::size_t annotation_count = project->annotations.size();
+        dialogs->asked.clear(); // the good project's own message about its unreadable records
 
         // Same entry names as the open project's, and a project description that cannot be read.
         ZipWriter damaged(path("damaged.rvproj"));
@@ -428,6 +441,7 @@ private Q_SLOTS:
         write_archive(path("current.rvproj"), read_fixture_json("all_kinds_project.json"),
                       "background_image.png", png_bytes());
         QVERIFY(project->validate_and_open_project(path("current.rvproj")));
+        dialogs->asked.clear(); // what opening the fixture said of its unreadable records
         const QString image_path = project->current_image_path;
         window->context->mark_as_unsaved();
         write_file(path(name), content);
@@ -493,7 +507,9 @@ private Q_SLOTS:
             QVERIFY(project->current_project_path.isEmpty());
             return;
         }
-        QVERIFY(dialogs->asked.empty());
+        // Nothing asked of the picture; only the fixture's unreadable records are said.
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Objets ignorés")});
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
         QCOMPARE(project->current_image_path, expand(expected));
         QCOMPARE(project->get_source_image().size(), QSize(7, 3));
     }
@@ -530,8 +546,11 @@ private Q_SLOTS:
         ZipWriter writer(path("overflow.rvproj"));
         writer.add_bytes(QStringLiteral("project.json"), QByteArray::fromStdString(text));
         writer.commit();
+        dialogs->asked.clear();
         QVERIFY(project->validate_and_open_project(path("overflow.rvproj")));
-        QVERIFY(dialogs->message_titles().isEmpty());
+        // Refused one by one, and said.
+        QCOMPARE(dialogs->message_titles(), QStringList{QStringLiteral("Objets ignorés")});
+        QVERIFY(dialogs->asked.back().text.startsWith(QStringLiteral("%1 objets").arg(skipped + 2)));
         QCOMPARE(project->annotations.size(), annotation_count - 1);
         QCOMPARE(project->plan_objects.size(), plan_count - 1);
         QCOMPARE(project->skipped_records, skipped + 2);

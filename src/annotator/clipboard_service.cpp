@@ -17,8 +17,10 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPointer>
 #include <QSequentialAnimationGroup>
+#include <QSet>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -245,10 +247,22 @@ bool ClipboardService::paste_selection(bool in_place) {
 }
 
 void ClipboardService::flash_records(QGraphicsScene& scene, const QStringList& ids) {
-    for (const QString& id : ids) {
-        if (QGraphicsItem* item = find_top_level_item(scene, id)) {
-            flash_item(scene, *item, id);
+    // One look at the scene for all of them; and a paste of thousands flashes its first items
+    // only: each flash renders its item through an effect, and the eye cannot follow more.
+    constexpr int kMostFlashed = 200;
+    const QSet<QString> wanted(ids.cbegin(), ids.cbegin() + std::min<qsizetype>(ids.size(), kMostFlashed));
+    QHash<QString, QGraphicsItem*> found;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+        if (item->parentItem()) {
+            continue;
         }
+        const RecordPtr record = record_of(item);
+        if (record && wanted.contains(record->id()) && !found.contains(record->id())) {
+            found.insert(record->id(), item);
+        }
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        flash_item(scene, **it, it.key());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "base/theme.h"
 #include "core/interactive_graphics_view.h"
 #include "core/picture_reading.h"
+#include "core/scene_clearing.h"
 #include "project/asbestos_results.h"
 
 #include <QCoreApplication>
@@ -268,7 +269,7 @@ void ViewManager::rebuild_scene_from_models() {
     // a moment ago takes time quadratic in its items.
     QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
     end_adjustment_preview();
-    scene->clear();
+    clear_scene(*scene);
     context_->background_image_item = nullptr;
     context_->plan_overlay_item = nullptr;
     ProjectManager& project = *context_->project_manager;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "core/scene_clearing.h"
 #include "panels/properties_manager.h"
 
 #include "annotator/annotator_action_handler.h"
@@ -508,6 +509,11 @@ MainWindow::~MainWindow() {
     }
     if (properties_manager) {
         properties_manager->setEnabled(false);
+    }
+    if (context && context->scene) {
+        // The scene goes with the window's children, after the tools that hold aids in it; its
+        // items must then go in linear time (see clear_scene).
+        flush_scene_polish(*context->scene);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/history_service.h"
 #include "core/interactive_graphics_view.h"
 #include "core/picture_reading.h"
+#include "core/scene_clearing.h"
 #include "plan/items/plan_item_protocol.h"
 #include "plan/plan_tab_event_handler.h"
 #include "plan/tools/plan_tool_manager.h"
@@ -116,6 +117,9 @@ PlanDrawerTab::~PlanDrawerTab() {
     }
     // The tools may hold aids in the scene: they go before it.
     tool_manager.reset();
+    // Its items go now, and in linear time, rather than with the scene later.
+    clear_scene(*plan_scene);
+    reference_bg_item = nullptr;
     if (left_toolbar_content_ && !left_toolbar_content_->parent()) {
         delete left_toolbar_content_.data();
     }

@@ -8,6 +8,7 @@
 #include "core/history_service.h"
 #include "core/panel_contract.h"
 #include "core/records/plan_models.h"
+#include "core/scene_clearing.h"
 #include "plan/commands/delete_plan_items_command.h"
 #include "plan/commands/plan_command_support.h"
 #include "plan/commands/update_plan_item_command.h"
@@ -265,7 +266,7 @@ void PlanTabEventHandler::sync_project_and_rebuild_scene(const std::optional<Jso
     tab_.selection.clear();
     {
         const QSignalBlocker blocker(tab_.plan_scene);
-        tab_.plan_scene->clear();
+        clear_scene(*tab_.plan_scene);
     }
     tab_.reference_bg_item = nullptr;
     tab_.draw_grid();

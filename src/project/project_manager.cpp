@@ -722,6 +722,23 @@ void ProjectManager::load_parsed_project(ParsedProject parsed, const ImageSource
         plan_document_->reload_plan_from_project();
     }
     mark_loaded_project_saved();
+    if (skipped_records > 0) {
+        // Records are refused one by one (a damaged one, a zone of a million points, a font of
+        // 10⁸ points): the project opens, and the user knows what is missing from it.
+        const QString text =
+            skipped_records == 1
+                ? QStringLiteral(
+                      "1 objet du projet n'a pas pu être lu : il est endommagé ou dépasse les limites de "
+                      "Relevio (le détail est dans le journal). Il n'est pas affiché, et le projet ne le "
+                      "contiendra plus s'il est enregistré.")
+                : QStringLiteral(
+                      "%1 objets du projet n'ont pas pu être lus : ils sont endommagés ou dépassent les "
+                      "limites de Relevio (le détail est dans le journal). Ils ne sont pas affichés, et le "
+                      "projet ne les contiendra plus s'il est enregistré.")
+                      .arg(skipped_records);
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
+                                    QStringLiteral("Objets ignorés"), text);
+    }
 }
 
 // ---- Recovery file -------------------------------------------------------------------------

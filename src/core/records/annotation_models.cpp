@@ -108,7 +108,7 @@ RecordSchema text_schema() {
                 text_field("text", "Nouveau Texte"),
                 text_field("color_hex", "#000000"),
                 text_field("font_family", "Arial"),
-                integer_field("font_size", 32),
+                at_most(integer_field("font_size", 32), MAX_FONT_SIZE),
                 real_field("angle", 0.0),
                 boolean_field("is_bold", false),
                 boolean_field("is_italic", false),
@@ -157,7 +157,7 @@ RecordSchema highlight_schema() {
             {
                 required_field("id", FieldType::Text),
                 layer_field(),
-                required_field("points", FieldType::PointList),
+                at_most_items(required_field("points", FieldType::PointList), MAX_OUTLINE_POINTS),
                 text_field("color_hex", "#FF0000"),
                 integer_field("alpha", 80),
                 choice_field("shape_mode", "polygon", choices(HIGHLIGHT_SHAPE_MODES)),
@@ -171,7 +171,7 @@ RecordSchema zone_schema() {
             {
                 fresh_identifier_field("id"),
                 layer_field(),
-                required_field("points", FieldType::PointList),
+                at_most_items(required_field("points", FieldType::PointList), MAX_OUTLINE_POINTS),
                 text_field("name", "Nouvelle Zone"),
                 text_field("color_hex", "#4a90e2"),
                 boolean_field("show_name", true),

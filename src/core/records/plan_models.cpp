@@ -94,22 +94,23 @@ std::map<RecordKind, RecordSchema> make_plan_schemas() {
                                               required_field("x", FieldType::Real),
                                               required_field("y", FieldType::Real),
                                               text_field("text", "Texte"),
-                                              integer_field("font_size", 20),
+                                              at_most(integer_field("font_size", 20), MAX_FONT_SIZE),
                                               real_field("angle", 0.0),
                                               text_field("color_hex", "#000000"),
                                           },
                                           nullptr,
                                           rotate_about_center};
-    schemas[RecordKind::RoomModel] = {RecordKind::RoomModel,
-                                      {
-                                          type_field(RecordKind::RoomModel),
-                                          required_field("id", FieldType::Text),
-                                          required_field("points", FieldType::PointList),
-                                          text_field("name", "Pièce"),
-                                          text_field("color_hex", "#2ECC71"),
-                                      },
-                                      nullptr,
-                                      nullptr};
+    schemas[RecordKind::RoomModel] = {
+        RecordKind::RoomModel,
+        {
+            type_field(RecordKind::RoomModel),
+            required_field("id", FieldType::Text),
+            at_most_items(required_field("points", FieldType::PointList), MAX_OUTLINE_POINTS),
+            text_field("name", "Pièce"),
+            text_field("color_hex", "#2ECC71"),
+        },
+        nullptr,
+        nullptr};
     schemas[RecordKind::DimensionLineModel] =
         two_point_schema(RecordKind::DimensionLineModel, {text_field("color_hex", "#3498DB")});
     return schemas;

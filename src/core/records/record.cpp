@@ -2,6 +2,7 @@
 
 #include "core/records/validation_error.h"
 
+#include <QLocale>
 #include <QUuid>
 #include <cmath>
 #include <cstdint>
@@ -99,9 +100,17 @@ Json read_value(const FieldSpec& entry, const Json& stored) {
     case FieldType::Text:
         return read_text(entry, field, stored);
     case FieldType::Integer:
-        return read_integer(field, stored);
-    case FieldType::Real:
-        return read_real(field, stored);
+    case FieldType::Real: {
+        Json value =
+            entry.type == FieldType::Integer ? read_integer(field, stored) : read_real(field, stored);
+        if (value.get<double>() > entry.max_number) {
+            refuse(field,
+                   "au plus " + QLocale(QLocale::French).toString(entry.max_number, 'f', 0).toStdString() +
+                       " attendu",
+                   stored);
+        }
+        return value;
+    }
     case FieldType::Boolean:
         if (!stored.is_boolean()) {
             refuse(field, "booléen attendu", stored);
@@ -111,6 +120,14 @@ Json read_value(const FieldSpec& entry, const Json& stored) {
         return read_point(field, stored);
     case FieldType::PointList: {
         require_list(field, stored);
+        if (stored.size() > entry.max_items) {
+            // Said without quoting the million points.
+            throw ValidationError(
+                field, "au plus " +
+                           QLocale(QLocale::French).toString(qulonglong(entry.max_items)).toStdString() +
+                           " points attendus, reçu " +
+                           QLocale(QLocale::French).toString(qulonglong(stored.size())).toStdString());
+        }
         Json points = Json::array();
         for (std::size_t i = 0; i < stored.size(); ++i) {
             points.push_back(read_point(indexed(field, i), stored[i]));

@@ -41,4 +41,14 @@ FieldSpec optional_field(std::string name, FieldType type, Json default_value) {
     return FieldSpec{std::move(name), type, FieldPresence::Optional, std::move(default_value), {}};
 }
 
+FieldSpec at_most(FieldSpec spec, double max_number) {
+    spec.max_number = max_number;
+    return spec;
+}
+
+FieldSpec at_most_items(FieldSpec spec, std::size_t max_items) {
+    spec.max_items = max_items;
+    return spec;
+}
+
 } // namespace relevio

@@ -4,6 +4,7 @@
 #include "core/records/record_kind.h"
 
 #include <QPointF>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,21 @@ struct FieldSpec {
     FieldPresence presence = FieldPresence::Required;
     Json default_value;
     std::vector<std::string> allowed; // closed set of texts; empty when any text will do
+    // The largest number a number field takes, and the most points a point list holds: a record
+    // from outside asking for a font of 10⁸ points or a zone of a million points is refused.
+    double max_number = std::numeric_limits<double>::infinity();
+    std::size_t max_items = std::numeric_limits<std::size_t>::max();
 };
+
+// What a record read from a file may ask for: no plan needs a font above 2000 points (a drawn text
+// stops there anyway), and a zone, a highlight or a room drawn by hand holds hundreds of points, a
+// freehand stroke of ten minutes some tens of thousands.
+inline constexpr double MAX_FONT_SIZE = 2000;
+inline constexpr std::size_t MAX_OUTLINE_POINTS = 50'000;
+
+// The field with a bound on its value (numbers) or on its length (point lists).
+FieldSpec at_most(FieldSpec spec, double max_number);
+FieldSpec at_most_items(FieldSpec spec, std::size_t max_items);
 
 using ChildReader = RecordPtr (*)(const Json& stored);
 using HandleMover = void (*)(Record& record, std::string_view handle_type, QPointF pos,
