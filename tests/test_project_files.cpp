@@ -503,7 +503,15 @@ private Q_SLOTS:
         dialogs->yes_no_answers = {false};
         QCOMPARE(project->validate_and_open_project(legacy), !expected.isEmpty());
         if (expected.isEmpty()) {
-            QCOMPARE(dialogs->asked.back().title, QStringLiteral("Image manquante"));
+            // A file found under that name but no picture is said as such, not as missing.
+            const bool found_but_no_picture =
+                QFileInfo(expand(stored)).isFile() ||
+                QFileInfo::exists(QDir(folder).filePath(QFileInfo(stored).fileName()));
+            QCOMPARE(dialogs->asked.back().title, found_but_no_picture ? QStringLiteral("Image illisible")
+                                                                       : QStringLiteral("Image manquante"));
+            if (found_but_no_picture) {
+                QVERIFY(dialogs->asked.back().text.contains(QStringLiteral("n'est pas une image lisible")));
+            }
             QVERIFY(project->current_project_path.isEmpty());
             return;
         }

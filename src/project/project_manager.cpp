@@ -663,18 +663,39 @@ bool ProjectManager::open_legacy_project(const QString& path) {
     QString image_path;
     QImage decoded;
     QString reason;
+    // A file found under that name but no picture is said as such: "introuvable" would send the
+    // user looking for a file that is there.
+    QString unreadable;
+    QString unreadable_reason;
     for (const QString& candidate : {stored, file_name}) {
         const QString located = candidate.isEmpty() ? QString() : QDir(folder).filePath(candidate);
-        if (!located.isEmpty() && QFileInfo(located).isFile() && decode_picture(located, decoded, reason)) {
+        if (located.isEmpty() || !QFileInfo(located).isFile()) {
+            continue;
+        }
+        if (decode_picture(located, decoded, reason)) {
             image_path = located;
             break;
         }
+        if (unreadable.isEmpty()) {
+            unreadable = located;
+            unreadable_reason = reason;
+        }
     }
     if (image_path.isEmpty()) {
-        image_path = ask_background_image(
-            QStringLiteral("Image manquante"),
-            QStringLiteral("L'image de fond « %1 » est introuvable.\nVoulez-vous la localiser manuellement ?").arg(file_name),
-            folder);
+        image_path =
+            unreadable.isEmpty()
+                ? ask_background_image(
+                      QStringLiteral("Image manquante"),
+                      QStringLiteral("L'image de fond « %1 » est introuvable.\nVoulez-vous la "
+                                     "localiser manuellement ?")
+                          .arg(file_name),
+                      folder)
+                : ask_background_image(
+                      QStringLiteral("Image illisible"),
+                      QStringLiteral("Le fichier « %1 » existe mais n'est pas une image lisible (%2)."
+                                     "\nVoulez-vous localiser l'image de fond manuellement ?")
+                          .arg(QDir::toNativeSeparators(unreadable), unreadable_reason),
+                      folder);
         if (image_path.isEmpty()) {
             return false;
         }
