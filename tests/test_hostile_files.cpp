@@ -8,6 +8,7 @@
 #include "core/records/record_schema.h"
 #include "plan/plan_drawer_tab.h"
 #include "project/image_adjuster.h"
+#include "project/partial_files.h"
 #include "project/project_file.h"
 #include "project/project_manager.h"
 #include "project/session_temp_folder.h"

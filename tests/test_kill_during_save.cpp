@@ -80,6 +80,10 @@ class TestKillDuringSave : public QObject {
     QString projects;
 
     QProcess* save_as(const QString& target, const QString& source) {
+        return run(QStringLiteral("--save-as=") + target, source);
+    }
+
+    QProcess* run(const QString& command, const QString& source) {
         auto* process = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("APPDATA"));
@@ -93,7 +97,7 @@ class TestKillDuringSave : public QObject {
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--save-as=") + target, source});
+        process->start(QStringLiteral(RELEVIO_BINARY), {command, source});
         return process;
     }
 
@@ -182,6 +186,62 @@ private Q_SLOTS:
         QCOMPARE(everything_below(temp).join(QLatin1Char(' ')), QStringLiteral("relevio-sessions"));
         const QString sessions = QDir(home).filePath(QStringLiteral("Relevio_V2/temp_project_files"));
         QVERIFY(everything_below(sessions).isEmpty());
+    }
+
+    void a_killed_export_leaves_the_old_file_or_the_new_one_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("file_name");
+        QTest::newRow("image") << "--export="
+                               << "plan.png";
+        QTest::newRow("register") << "--register="
+                                  << "registre.csv";
+    }
+    void a_killed_export_leaves_the_old_file_or_the_new_one() {
+        QFETCH(QString, option);
+        QFETCH(QString, file_name);
+        const QString folder = QDir(projects).filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = QDir(folder).filePath(QStringLiteral("export.rvproj"));
+        const QString target = QDir(folder).filePath(file_name);
+        write_archive(source, project_with_probes(3000, QStringLiteral("background_image.jpg")),
+                      QStringLiteral("background_image.jpg"), noisy_jpeg(1200, 900));
+        const QByteArray old_bytes = "ancien contenu";
+        write_file(target, old_bytes);
+        QElapsedTimer timer;
+        timer.start();
+        QProcess* whole = run(option + target, source);
+        QVERIFY(whole->waitForFinished(60000));
+        QCOMPARE(whole->exitCode(), 0);
+        const qint64 duration = timer.elapsed();
+        const QByteArray new_bytes = read_file(target);
+        QVERIFY(new_bytes != old_bytes);
+        for (int moment = 0; moment < 12; ++moment) {
+            write_file(target, old_bytes);
+            QProcess* killed = run(option + target, source);
+            QVERIFY(killed->waitForStarted());
+            QThread::msleep(static_cast<unsigned long>(duration * (20 + 85 * moment / 11) / 100));
+            killed->kill();
+            QVERIFY(killed->waitForFinished());
+            delete killed;
+            const QByteArray now = read_file(target);
+            QVERIFY2(now == old_bytes || now == new_bytes,
+                     qPrintable(QStringLiteral("moment %1: the target is neither file").arg(moment)));
+            // Only names a later start recognises and removes may be left beside it.
+            for (const QString& left : everything_below(folder)) {
+                QVERIFY2(left == QLatin1String("export.rvproj") || left == file_name ||
+                             (left.startsWith(QLatin1Char('.') + file_name + QLatin1Char('.')) &&
+                              left.endsWith(QLatin1String(".rvpart"))),
+                         qPrintable(left));
+            }
+        }
+        // The next run takes away what the killed ones left.
+        QProcess* next = run(option + target, source);
+        QVERIFY(next->waitForFinished(60000));
+        QCOMPARE(next->exitCode(), 0);
+        QCOMPARE(everything_below(folder), (QStringList{QStringLiteral("export.rvproj"), file_name}));
+        QCOMPARE(read_file(target), new_bytes);
+        QFile::remove(source);
+        QFile::remove(target);
     }
 };
 

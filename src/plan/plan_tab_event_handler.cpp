@@ -16,7 +16,9 @@
 #include "plan/plan_drawer_tab.h"
 #include "plan/plan_item_factory.h"
 #include "plan/tools/plan_tool_manager.h"
+#include "project/beside_file.h"
 #include "project/project_file.h"
+#include "project/project_manager.h"
 
 #include <QColor>
 #include <QFile>
@@ -175,13 +177,16 @@ bool PlanTabEventHandler::save_plan() {
         return false;
     }
     try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            throw std::runtime_error(french_error_text(file.errorString()).toStdString());
-        }
-        file.write(plan_file_bytes(tab_.project_items()));
-        if (QString reason; !commit_save_file(file, &reason)) {
+        // Beside the target under a name a later start removes: a kill leaves no stray file.
+        BesideFile file(path, tab_.project().session_temp_folder());
+        QString reason;
+        if (!file.open(&reason)) {
             throw std::runtime_error(reason.toStdString());
+        }
+        const QByteArray bytes = plan_file_bytes(tab_.project_items());
+        if (file.device().write(bytes) != bytes.size() || !file.commit(&reason)) {
+            throw std::runtime_error(
+                (reason.isEmpty() ? french_error_text(file.device().errorString()) : reason).toStdString());
         }
     } catch (const std::exception& failure) {
         log().error(QStringLiteral("Sauvegarde du plan impossible : %1").arg(what(failure)), failure);

@@ -1,5 +1,7 @@
 #include "project/export_service.h"
 
+#include "project/beside_file.h"
+
 #include "base/logger.h"
 #include "base/system_error_text.h"
 #include "base/user_dialogs.h"
@@ -550,20 +552,21 @@ QImage ExportService::create_final_image(const ExportScene& parts, int upscale, 
     return {};
 }
 
-QString ExportService::write_png(const QImage& rgb, const QString& path, const ExportProgress& progress) {
+QString ExportService::write_png(const QImage& rgb, const QString& path, const ExportProgress& progress,
+                                 SessionTempFolder* session) {
     const QImage pixels =
         rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return french_error_text(file.errorString());
+    // Beside the target under a name a later start removes: a kill leaves no stray file.
+    BesideFile file(path, session);
+    QString failure;
+    if (!file.open(&failure)) {
+        return failure;
     }
-    const QString reason = write_parallel_png(pixels, file, progress);
+    const QString reason = write_parallel_png(pixels, file.device(), progress);
     if (!reason.isEmpty()) {
-        file.cancelWriting();
         return reason;
     }
-    QString failure;
-    commit_save_file(file, &failure);
+    file.commit(&failure);
     return failure;
 }
 

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace relevio {
 
+class SessionTempFolder;
+
 inline constexpr double EXPORT_MAX_WIDTH = 8000.0;
 inline constexpr double EXPORT_MAX_HEIGHT = 8000.0;
 inline constexpr double EXPORT_MAX_PIXELS = 80000000.0;
@@ -57,7 +59,10 @@ public:
 
     // 8-bit RGB PNG, zlib level 3 with the "Up" filter, deflated over every core; empty on
     // success, else the reason.
-    static QString write_png(const QImage& rgb, const QString& path, const ExportProgress& progress = {});
+    // Written beside the target and renamed over it; a partial file is noted in `session` (may be
+    // null) for a start after a kill to remove.
+    static QString write_png(const QImage& rgb, const QString& path, const ExportProgress& progress = {},
+                             SessionTempFolder* session = nullptr);
 
 private:
     QImage render(const ExportScene& parts, int upscale, const ExportProgress& progress);

@@ -112,7 +112,8 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
             return false;
         }
         const QString error = ExportService::write_png(
-            image, path, [&progress](double done) { progress.set(60 + static_cast<int>(done * 39)); });
+            image, path, [&progress](double done) { progress.set(60 + static_cast<int>(done * 39)); },
+            session_);
         if (!error.isEmpty()) {
             log().error(QStringLiteral("Erreur lors de l'export de l'image : %1").arg(error));
             user_dialogs().show_message(

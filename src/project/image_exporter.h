@@ -9,6 +9,8 @@ class QWidget;
 
 namespace relevio {
 
+class SessionTempFolder;
+
 class ExportHistory;
 
 // The "Enregistrer l'image" command after its emptiness check: options, file choice, progress,
@@ -17,7 +19,8 @@ class ImageExporter {
 public:
     using StatusMessage = std::function<void(const QString& text, int timeout_ms)>;
 
-    ImageExporter(ExportService& service, ExportHistory& history) : service_(service), history_(history) {}
+    ImageExporter(ExportService& service, ExportHistory& history, SessionTempFolder* session = nullptr)
+        : service_(service), history_(history), session_(session) {}
 
     // True when a file was written. `show_progress` is false for a run without window.
     bool export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
@@ -26,6 +29,7 @@ public:
 private:
     ExportService& service_;
     ExportHistory& history_;
+    SessionTempFolder* session_;
 };
 
 } // namespace relevio

@@ -1,5 +1,7 @@
 #include "project/probe_register.h"
 
+#include "project/beside_file.h"
+
 #include "base/logger.h"
 #include "base/notifier.h"
 #include "base/system_error_text.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 
 namespace relevio {
 
@@ -79,14 +82,17 @@ bool ProbeRegister::export_register(const ProjectManager& project, QWidget* pare
     if (path.isEmpty()) {
         return false;
     }
-    QSaveFile file(path);
+    // Beside the target under a name a later start removes: a kill leaves no stray file.
     const QByteArray bytes = build_csv(project);
+    BesideFile file(path, project.session_temp_folder());
     QString error;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        error = french_error_text(file.errorString());
-        file.cancelWriting();
-    } else {
-        commit_save_file(file, &error);
+    if (file.open(&error)) {
+        errno = 0;
+        if (file.device().write(bytes) != bytes.size()) {
+            error = french_failure_text(file.device().errorString(), errno);
+        } else {
+            file.commit(&error);
+        }
     }
     if (!error.isEmpty()) {
         log().error(QStringLiteral("Erreur lors de l'export du registre : %1").arg(error));

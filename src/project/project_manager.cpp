@@ -859,7 +859,7 @@ bool ProjectManager::export_as_image() {
                                     QStringLiteral("Rien à exporter"), QStringLiteral("La scène est vide."));
         return false;
     }
-    ImageExporter exporter(export_service, export_history);
+    ImageExporter exporter(export_service, export_history, session_temp_dir_.get());
     return exporter.export_as_image(
         export_scene(), dialog_parent(), host_ && !host_->is_headless(),
         [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });

@@ -43,6 +43,8 @@ public:
     bool work_is_saved = true;
     QString app_data_dir;
     QString temp_project_dir;
+    // This instance's own temporary folder, which notes the partial files of writes in progress.
+    SessionTempFolder* session_temp_folder() const { return session_temp_dir_.get(); }
     // The background held in memory (pasted, transformed, or loaded from the path on first need).
     QImage source_image;
     // Top-level stored records refused or not recognised by the last load.

@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "base/system_error_text.h"
+#include "project/partial_files.h"
 #include "project/zip_archive.h"
 
 #include <QCoreApplication>

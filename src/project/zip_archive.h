@@ -61,9 +61,6 @@ private:
     zip* archive_ = nullptr;
 };
 
-// True for the names ZipWriter gives its partial files.
-bool is_partial_archive_name(const QString& file_name);
-
 // A ZIP archive written in one go. The archive is written to a partial file beside the target,
 // flushed to disk, renamed over the target and the folder flushed: until a successful commit()
 // (and if anything fails, the power included) a file already at the path stays as it was.
