@@ -1,5 +1,6 @@
-// The project archive as it comes from outside: opened, checked, unpacked under limits small
-// enough for a fuzzer, and its "project.json" read with record recognition.
+// The project archive as it comes from outside: opened, checked, its description read and the
+// entries the program unpacks (the description and a background) unpacked, under the program's own
+// limits, and its "project.json" read with record recognition.
 //
 // Random bytes rarely make a ZIP whose checksums hold, so an input that does not start like one
 // is read as entries to pack first: "name\x01content\x01name\x01content...", each content
@@ -70,20 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QDir().mkpath(folder);
     try {
         ZipReader reader(path);
-        (void)reader.entry_names();
-        if (reader.has_entry(QStringLiteral("project.json"))) {
-            (void)reader.read_entry(QStringLiteral("project.json"), 1 << 20);
+        QStringList wanted;
+        for (const QString& name : reader.entry_names()) {
+            const QString confined = confined_entry_name(name);
+            if (confined == QLatin1String("project.json") ||
+                confined.startsWith(QLatin1String("background_image"))) {
+                wanted << confined;
+            }
         }
-        ExtractionLimits limits;
-        limits.max_entry_bytes = 4 << 20;
-        limits.max_total_bytes = 8 << 20;
-        limits.max_entries = 200;
-        limits.ratio_floor_bytes = 1 << 20;
-        reader.extract_all(folder, limits);
-        QFile json(QDir(folder).filePath(QStringLiteral("project.json")));
-        if (json.open(QIODevice::ReadOnly)) {
-            (void)read_project_text(json.readAll());
+        const QString json_entry = reader.entry_with_confined_name(QStringLiteral("project.json"));
+        if (!json_entry.isEmpty()) {
+            (void)read_project_text(reader.read_entry(json_entry, 1 << 20));
         }
+        reader.extract_entries(folder, wanted);
     } catch (const std::runtime_error&) {
         // A refusal with its reason is the expected answer to a damaged archive.
     }

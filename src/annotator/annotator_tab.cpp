@@ -51,7 +51,13 @@ AnnotatorTab::AnnotatorTab(AnnotatorContext* app_context, ToolManager* manager, 
     connect_scene_selection();
 }
 
-AnnotatorTab::~AnnotatorTab() = default;
+AnnotatorTab::~AnnotatorTab() {
+    // The palette lives in the tools dock while the annotator is shown; shown the plan, it has no
+    // parent and is this tab's to delete.
+    if (palette_guard_ && !palette_guard_->parent()) {
+        delete palette_guard_.data();
+    }
+}
 
 QToolButton* AnnotatorTab::make_tool_button(const QString& tool_id) {
     const ToolSpec* entry = find_tool(tool_id);
@@ -73,6 +79,7 @@ QToolButton* AnnotatorTab::make_tool_button(const QString& tool_id) {
 
 void AnnotatorTab::build_palette() {
     left_toolbar_content = new QWidget;
+    palette_guard_ = left_toolbar_content;
     left_toolbar_content->setObjectName(QStringLiteral("AnnotatorToolPalette"));
     tool_button_group = new QButtonGroup(left_toolbar_content);
     tool_button_group->setExclusive(true);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
     AnnotatorStyles* styles;
     QMap<QString, bool> section_states;
     QWidget* left_toolbar_content = nullptr;
+    // The same palette, for the destructor to know whether the dock deleted it already.
+    QPointer<QWidget> palette_guard_;
     QButtonGroup* tool_button_group = nullptr;
     QMap<QString, QToolButton*> tool_buttons;
     // The properties manager's current panel; none until the panels exist.
