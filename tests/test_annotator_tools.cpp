@@ -1,3 +1,4 @@
+#include "core/picture_reading.h"
 #include "support/test_support.h"
 
 #include "annotator/items/annotation_item_factory.h"
@@ -519,7 +520,10 @@ private Q_SLOTS:
         activate("tool_logo");
         click({120, 130});
         QCOMPARE(dialogs->asked.at(0).title, QStringLiteral("Choisir un logo"));
-        QCOMPARE(dialogs->asked.at(0).text, QStringLiteral("Images (*.png)"));
+        // Every format the program reads is offered, not only PNG.
+        QCOMPARE(dialogs->asked.at(0).text, picture_file_filter());
+        QVERIFY(picture_file_filter().contains(QStringLiteral("*.tif ")));
+        QVERIFY(picture_file_filter().contains(QStringLiteral("*.jpg ")));
         const RecordPtr logo = project->annotations.at(0);
         QCOMPARE(logo->point("position"), QPointF(120, 130));
         const QImage stored =

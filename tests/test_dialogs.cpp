@@ -105,6 +105,20 @@ private Q_SLOTS:
         }
     }
 
+    // The user has just typed the name: Return at the replace question keeps their choice.
+    void return_at_the_replace_question_replaces() {
+        QtUserDialogs dialogs;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = true;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        QVERIFY(dialogs.confirm_overwrite(nullptr, folder->filePath(QStringLiteral("relevé.rvproj"))));
+        QVERIFY(shown);
+    }
+
     void init() {
         auto scripted = std::make_unique<ScriptedUserDialogs>();
         dialogs = scripted.get();

@@ -13,12 +13,15 @@
 #include <QTabBar>
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
 using namespace relevio;
 using namespace relevio::tests;
@@ -55,10 +58,11 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"Fichier", "Plan", "Édition", "Image", "Affichage",
                                       "Saisir les Résultats Amiante...", "Affichage", "Aide et Options"}));
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(entries(bar[0]->menu()),
-                 (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...",
-                              "Ouvrir Projet...", "Enregistrer sous...", "—", "Enregistrer l'image",
-                              "Exporter le registre des prélèvements...", "—", "Imprimer...", "—", "Quitter"}));
+        QCOMPARE(
+            entries(bar[0]->menu()),
+            (QStringList{"Nouveau Projet (plan vierge)", "Nouveau Projet (depuis image)...",
+                         "Ouvrir Projet...", "Enregistrer", "Enregistrer sous...", "—", "Enregistrer l'image",
+                         "Exporter le registre des prélèvements...", "—", "Imprimer...", "—", "Quitter"}));
         QCOMPARE(entries(bar[1]->menu()),
                  (QStringList{"Annuler (Plan)", "Rétablir (Plan)", "—", "Ouvrir un Plan (.plan)...",
                               "Sauvegarder le Plan (.plan)...", "—", "Effacer le plan..."}));
@@ -77,10 +81,11 @@ private Q_SLOTS:
                  (QStringList{"⌨ Raccourcis Clavier...", "—", "Changer de Thème (Clair/Sombre)", "Préférences...", "—",
                               "Vérifier les mises à jour...", "Signaler un problème...", "—",
                               "Récupérer un projet depuis une archive...", "Afficher le README...", "À propos de..."}));
-        QCOMPARE(window.actions.keys(),
-                 (QStringList{"file_new_blank", "file_new", "file_open", "file_save_as", "file_print", "plan_undo",
-                              "plan_redo", "ann_undo", "ann_redo", "ann_delete", "ann_copy", "ann_paste",
-                              "ann_paste_inplace", "ann_group", "ann_ungroup", "tool_crop"}));
+        QCOMPARE(
+            window.actions.keys(),
+            (QStringList{"file_new_blank", "file_new", "file_open", "file_save", "file_save_as", "file_print",
+                         "plan_undo", "plan_redo", "ann_undo", "ann_redo", "ann_delete", "ann_copy",
+                         "ann_paste", "ann_paste_inplace", "ann_group", "ann_ungroup", "tool_crop"}));
     }
 
     void shortcuts_come_from_the_settings_with_table_defaults() {
@@ -96,9 +101,11 @@ private Q_SLOTS:
         QVERIFY(open->shortcut().isEmpty());
         QCOMPARE(open->toolTip(), QStringLiteral("Ouvrir Projet..."));
         QCOMPARE(window.actions.value(QStringLiteral("ann_copy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
-        QAction* save = window.actions.value(QStringLiteral("file_save_as"));
+        QAction* save = window.actions.value(QStringLiteral("file_save"));
         QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(save->toolTip(), QStringLiteral("Enregistrer sous... (Ctrl+S)"));
+        QCOMPARE(save->toolTip(), QStringLiteral("Enregistrer (Ctrl+S)"));
+        QCOMPARE(window.actions.value(QStringLiteral("file_save_as"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QCOMPARE(window.actions.value(QStringLiteral("ann_paste"))->toolTip(), QStringLiteral("Coller"));
     }
 
@@ -152,18 +159,43 @@ private Q_SLOTS:
         window.context->project_manager->work_is_saved = true;
     }
 
-    void save_key_always_asks_where_to_save() {
+    // Ctrl+S asks for a name only the first time, and for a file the project was only read from.
+    void save_key_writes_the_project_file_once_it_has_one() {
+        QTemporaryDir folder;
         MainWindow window(QStringLiteral("Lexend"), true);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         ProjectManager& project = *window.context->project_manager;
-        project.current_project_path = QStringLiteral("/tmp/deja-enregistre.rvproj");
         project.source_image = QImage(4, 4, QImage::Format_ARGB32);
+        project.source_image.fill(Qt::red);
+        const QString target = folder.filePath(QStringLiteral("chantier.rvproj"));
+        dialogs->file_answers = {target};
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(dialogs->asked.size(), std::size_t(1));
-        QCOMPARE(dialogs->asked.back().kind, QStringLiteral("save_file"));
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("Enregistrer le projet sous..."));
+        QCOMPARE(dialogs->asked.back().directory, QDir::home().filePath(QStringLiteral("Projet.rvproj")));
+        QVERIFY(QFileInfo::exists(target));
+
+        // Written again where it is, without a question.
+        QFile::remove(target);
+        window.context->mark_as_unsaved();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(project.work_is_saved);
+
+        // "Enregistrer sous..." always asks, proposing the project's own file.
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs->asked.size(), std::size_t(2));
+        QCOMPARE(dialogs->asked.back().directory, target);
+
+        // A legacy project is read, never written over: its name is asked, beside it.
+        project.current_project_path = folder.filePath(QStringLiteral("ancien.locproj_v3"));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked.size(), std::size_t(3));
+        QCOMPARE(dialogs->asked.back().directory, folder.filePath(QStringLiteral("ancien.rvproj")));
+        project.work_is_saved = true;
     }
 
     void menus_follow_the_tab_and_hidden_actions_take_no_key() {

@@ -159,6 +159,38 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(fresh));
     }
 
+    // Every dialog starts where the project is, proposing the project's name with its own extension;
+    // with no project, in the folder last chosen, even after a restart.
+    void file_dialogs_start_beside_the_project_with_its_name() {
+        const QString target = dir.filePath(QStringLiteral("Chantier Dupont.rvproj"));
+        {
+            MainWindow window(QStringLiteral("Lexend"), true);
+            ProjectManager& project = *window.context->project_manager;
+            project.source_image = QImage(8, 6, QImage::Format_ARGB32);
+            project.source_image.fill(Qt::red);
+            project.annotations.push_back(probe("p-1", "prelevement", "1"));
+            dialogs->file_answers = {target};
+            QVERIFY(project.save_project_as());
+            dialogs->asked.clear();
+            QVERIFY(!project.export_probe_register());
+            QVERIFY(!project.open_project());
+            QCOMPARE(dialogs->asked.size(), std::size_t(2));
+            QCOMPARE(dialogs->asked[0].directory, dir.filePath(QStringLiteral("Chantier Dupont.csv")));
+            QCOMPARE(dialogs->asked[1].directory, dir.path());
+            QCOMPARE(project.suggested_path(QStringLiteral(".png")),
+                     dir.filePath(QStringLiteral("Chantier Dupont.png")));
+            QCOMPARE(project.suggested_path(QStringLiteral(".plan")),
+                     dir.filePath(QStringLiteral("Chantier Dupont.plan")));
+        }
+        MainWindow window(QStringLiteral("Lexend"), true);
+        ProjectManager& project = *window.context->project_manager;
+        QVERIFY(project.current_project_path.isEmpty());
+        QCOMPARE(project.dialog_folder(), dir.path());
+        dialogs->asked.clear();
+        QVERIFY(!project.new_project());
+        QCOMPARE(dialogs->asked.back().directory, dir.path());
+    }
+
     void autosave_writes_only_after_a_command() {
         MainWindow window(QStringLiteral("Lexend"));
         AutosaveManager& autosave = *window.context->autosave_manager;

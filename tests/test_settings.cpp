@@ -116,6 +116,37 @@ private Q_SLOTS:
                  QStringLiteral("#505050"));
     }
 
+    void former_save_keys_give_way_to_a_plain_save_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("save_as");
+        // The first releases' pair, written out or with no plain save at all.
+        QTest::newRow("former pair") << QByteArray(R"({"file_save": "", "file_save_as": "Ctrl+S"})")
+                                     << "Ctrl+S"
+                                     << "Ctrl+Shift+S";
+        QTest::newRow("no plain save stored") << QByteArray(R"({"file_save_as": "Ctrl+S"})") << "Ctrl+S"
+                                              << "Ctrl+Shift+S";
+        // Ctrl+Shift+S is the user's for another action: it is not given twice.
+        QTest::newRow("new key taken")
+            << QByteArray(R"({"file_save_as": "Ctrl+S", "ann_copy": "Ctrl+Shift+S"})") << "Ctrl+S"
+            << "";
+        // Keys the user chose stay as they are.
+        QTest::newRow("chosen save as") << QByteArray(R"({"file_save": "", "file_save_as": "F12"})") << ""
+                                        << "F12";
+        QTest::newRow("chosen save") << QByteArray(R"({"file_save": "F2", "file_save_as": "Ctrl+S"})") << "F2"
+                                     << "Ctrl+S";
+    }
+
+    void former_save_keys_give_way_to_a_plain_save() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, save);
+        QFETCH(QString, save_as);
+        write_file(path(), "{\"preferences\": {\"shortcuts\": " + stored + "}}");
+        AppSettingsManager settings(path());
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_save"), "?"), save);
+        QCOMPARE(settings.get_string(QStringLiteral("preferences.shortcuts.file_save_as"), "?"), save_as);
+    }
+
     void dotted_keys_and_their_defaults_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");

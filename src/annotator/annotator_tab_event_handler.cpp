@@ -16,8 +16,10 @@
 #include "base/user_dialogs.h"
 #include "core/history_service.h"
 #include "core/panel_contract.h"
+#include "core/picture_reading.h"
 #include "core/records/annotation_models.h"
 #include "core/scale_command.h"
+#include "project/project_manager.h"
 
 #include <QAction>
 #include <QDir>
@@ -314,11 +316,12 @@ void AnnotatorTabEventHandler::on_replace_logo_image() {
         return;
     }
     const QString path = user_dialogs().get_open_file_name(
-        tab_->host->host_widget(), QStringLiteral("Choisir un nouveau logo"), QDir::currentPath(),
-        QStringLiteral("Images (*.png)"));
+        tab_->host->host_widget(), QStringLiteral("Choisir un nouveau logo"),
+        tab_->context->project_manager->dialog_folder(), picture_file_filter());
     if (path.isEmpty()) {
         return;
     }
+    tab_->context->project_manager->remember_folder(path);
     const std::variant<QString, LogoLoadError> loaded = load_logo_image_b64(path);
     if (const LogoLoadError* error = std::get_if<LogoLoadError>(&loaded)) {
         user_dialogs().show_message(

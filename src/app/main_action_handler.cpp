@@ -42,10 +42,11 @@ void MainActionHandler::toggle_theme() {
 }
 
 void MainActionHandler::recover_project_from_zip() {
-    const QString path = user_dialogs().get_open_file_name(context_->main_win,
-                                                           QStringLiteral("Récupérer un projet depuis une archive"),
-                                                           QString(), QStringLiteral("Archives ZIP (*.zip)"));
+    const QString path = user_dialogs().get_open_file_name(
+        context_->main_win, QStringLiteral("Récupérer un projet depuis une archive"),
+        context_->project_manager->dialog_folder(), QStringLiteral("Archives ZIP (*.zip)"));
     if (!path.isEmpty()) {
+        context_->project_manager->remember_folder(path);
         context_->project_manager->validate_and_open_project(path);
     }
 }

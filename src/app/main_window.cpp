@@ -123,9 +123,8 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
 void MainWindow::connect_project_actions() {
     ProjectManager* project = context->project_manager.get();
     const std::vector<std::pair<const char*, bool (ProjectManager::*)()>> commands = {
-        {"file_new_blank", &ProjectManager::new_blank_project},
-        {"file_new", &ProjectManager::new_project},
-        {"file_open", &ProjectManager::open_project},
+        {"file_new_blank", &ProjectManager::new_blank_project}, {"file_new", &ProjectManager::new_project},
+        {"file_open", &ProjectManager::open_project},           {"file_save", &ProjectManager::save_project},
         {"file_save_as", &ProjectManager::save_project_as},
     };
     for (const auto& [id, command] : commands) {

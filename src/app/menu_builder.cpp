@@ -60,7 +60,7 @@ void MenuBuilder::build() {
 void MenuBuilder::build_file_menu() {
     MainWindow& w = *window_;
     QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Fichier"));
-    for (const char* id : {"file_new_blank", "file_new", "file_open", "file_save_as"}) {
+    for (const char* id : {"file_new_blank", "file_new", "file_open", "file_save", "file_save_as"}) {
         add_table_action(menu, id)->setEnabled(false);
     }
     menu->addSeparator();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
@@ -135,6 +136,7 @@ void AppSettingsManager::load() {
 }
 
 void AppSettingsManager::ensure_shortcuts() {
+    upgrade_former_save_keys();
     const Json stored = get(QStringLiteral("preferences.shortcuts"), Json::object());
     bool complete = stored.is_object() && !stored.empty();
     if (complete) {
@@ -159,6 +161,30 @@ void AppSettingsManager::ensure_shortcuts() {
     }
     // Held in memory: it reaches the file with the next flush.
     set(QStringLiteral("preferences.shortcuts"), shortcuts);
+}
+
+void AppSettingsManager::upgrade_former_save_keys() {
+    // The first releases had no plain save: Ctrl+S was "Enregistrer sous...". Settings still holding
+    // exactly those keys get today's pair; keys the user chose stay, and a new key another action
+    // holds already is not given (the preferences list such doubles, and only one would answer).
+    Json stored = get(QStringLiteral("preferences.shortcuts"), Json::object());
+    if (!stored.is_object() || stored.value("file_save_as", Json()) != Json("Ctrl+S") ||
+        !(stored.value("file_save", Json("")) == Json(""))) {
+        return;
+    }
+    auto taken_elsewhere = [&stored](const char* sequence, const char* except) {
+        for (auto it = stored.begin(); it != stored.end(); ++it) {
+            if (it.key() != except && it.value().is_string() &&
+                QKeySequence(QString::fromStdString(it.value().get<std::string>())) ==
+                    QKeySequence(QString::fromLatin1(sequence))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    stored["file_save"] = "Ctrl+S";
+    stored["file_save_as"] = taken_elsewhere("Ctrl+Shift+S", "file_save_as") ? "" : "Ctrl+Shift+S";
+    set(QStringLiteral("preferences.shortcuts"), stored);
 }
 
 Json AppSettingsManager::get(const QString& key, const Json& default_value) const {

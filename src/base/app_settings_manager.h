@@ -40,6 +40,7 @@ public:
 
 private:
     void ensure_shortcuts();
+    void upgrade_former_save_keys();
     void invalidate_cache(const QString& key);
 
     QString file_path_;

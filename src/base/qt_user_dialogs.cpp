@@ -117,10 +117,11 @@ QString QtUserDialogs::get_save_file_name(QWidget* parent, const QString& captio
 }
 
 bool QtUserDialogs::confirm_overwrite(QWidget* parent, const QString& path) {
+    // The user has just named this file: Return confirms what they asked for.
     return ask_yes_no(parent, QStringLiteral("Confirmer l'enregistrement"),
                       QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
                           .arg(QFileInfo(path).fileName()),
-                      false, QString());
+                      true, QString());
 }
 
 std::optional<QString> QtUserDialogs::get_text(QWidget* parent, const QString& title, const QString& label,

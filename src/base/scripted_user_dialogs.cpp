@@ -43,17 +43,19 @@ int ScriptedUserDialogs::ask_choice(MessageKind, QWidget*, const QString& title,
     return answer;
 }
 
-QString ScriptedUserDialogs::get_open_file_name(QWidget*, const QString& caption, const QString&,
+QString ScriptedUserDialogs::get_open_file_name(QWidget*, const QString& caption, const QString& directory,
                                                 const QString& filter) {
     Question question{QStringLiteral("open_file"), caption, filter};
+    question.directory = directory;
     const QString answer = take_or<QString>(file_answers, question.answered, QString());
     asked.push_back(question);
     return answer;
 }
 
-QString ScriptedUserDialogs::get_save_file_name(QWidget*, const QString& caption, const QString&,
+QString ScriptedUserDialogs::get_save_file_name(QWidget*, const QString& caption, const QString& directory,
                                                 const QString& filter) {
     Question question{QStringLiteral("save_file"), caption, filter};
+    question.directory = directory;
     const QString answer = take_or<QString>(file_answers, question.answered, QString());
     asked.push_back(question);
     return answer;

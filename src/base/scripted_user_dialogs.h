@@ -20,6 +20,7 @@ public:
         QString text;
         bool answered = false;
         QString informative_text; // yes/no questions only
+        QString directory;        // file dialogs only: where they start, or the name they propose
     };
 
     // Also answers confirm_overwrite, whose question text is the path.

@@ -242,6 +242,23 @@ bool decode_with(QImageReader& reader, QImage& image, QString& reason) {
 }
 } // namespace
 
+QString picture_file_filter() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format).toLower();
+        // Vector and icon formats are no plans; a page description is not read here.
+        if (name == QLatin1String("svg") || name == QLatin1String("svgz") || name == QLatin1String("ico") ||
+            name == QLatin1String("icns") || name == QLatin1String("cur")) {
+            continue;
+        }
+        const QString pattern = QStringLiteral("*.") + name;
+        if (!patterns.contains(pattern)) {
+            patterns << pattern;
+        }
+    }
+    return QStringLiteral("Images (%1);;Tous les fichiers (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 QString converted_size_reason(QSize size) {
     if (!size.isValid()) {
         return QString();

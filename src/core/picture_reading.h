@@ -29,6 +29,10 @@ QString converted_size_reason(QSize size);
 // hear of) from one that simply does not decode.
 bool read_picture(const QString& path, QImage& image, QString& reason, bool* refused_for_size = nullptr);
 
+// The filter of a file dialog that chooses a picture: every format the image plugins can read
+// (PNG, JPEG, TIFF, WebP, GIF, BMP... as installed), then all files.
+QString picture_file_filter();
+
 // The same checks and decoding for a picture held in memory (a clipboard's or a drop's bytes).
 bool read_picture_data(const QByteArray& data, QImage& image, QString& reason,
                        bool* refused_for_size = nullptr);

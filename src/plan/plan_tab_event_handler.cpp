@@ -171,11 +171,17 @@ QByteArray PlanTabEventHandler::plan_file_bytes(const RecordList& records) {
 }
 
 bool PlanTabEventHandler::save_plan() {
-    const QString path = user_dialogs().get_save_file_name(&tab_, QStringLiteral("Sauvegarder le Plan"),
-                                                           tab_.current_plan_path, kPlanFilter);
+    // The plan's own file when it has one, else the project's name beside the project. The
+    // extension is added as for every other file, and replacing a file is asked about.
+    const QString path = choose_save_file_name(&tab_, QStringLiteral("Sauvegarder le Plan"),
+                                               tab_.current_plan_path.isEmpty()
+                                                   ? tab_.project().suggested_path(QStringLiteral(".plan"))
+                                                   : tab_.current_plan_path,
+                                               kPlanFilter, QStringLiteral(".plan"), Qt::CaseInsensitive);
     if (path.isEmpty()) {
         return false;
     }
+    tab_.project().remember_folder(path);
     try {
         // Beside the target under a name a later start removes: a kill leaves no stray file.
         BesideFile file(path, tab_.project().session_temp_folder());
@@ -210,11 +216,12 @@ bool PlanTabEventHandler::open_plan() {
             QString())) {
         return false;
     }
-    const QString path =
-        user_dialogs().get_open_file_name(&tab_, QStringLiteral("Ouvrir un Plan"), QString(), kPlanFilter);
+    const QString path = user_dialogs().get_open_file_name(&tab_, QStringLiteral("Ouvrir un Plan"),
+                                                           tab_.project().dialog_folder(), kPlanFilter);
     if (path.isEmpty()) {
         return false;
     }
+    tab_.project().remember_folder(path);
     // Read as a project is, within the same limits, each record as soon as it is read: a file from
     // outside must not take the window's stack or memory, and a refusal keeps the plan shown.
     PlanFileText plan;

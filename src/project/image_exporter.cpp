@@ -74,7 +74,8 @@ private:
 } // namespace
 
 bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
-                                    const StatusMessage& status) {
+                                    const StatusMessage& status, const QString& start_path,
+                                    QString* written) {
     // The options dialog is handed a quick rendering; its failure is not the export's.
     QImage preview;
     try {
@@ -90,9 +91,9 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
     const QString template_name = options.template_name();
     // ".png" is added unless the name ends with it in any case, and replacing a file is asked about
     // the name really written.
-    const QString path = choose_save_file_name(parent, QStringLiteral("Enregistrer l'image sous..."), QString(),
-                                               QStringLiteral("Image PNG (*.png)"), QStringLiteral(".png"),
-                                               Qt::CaseInsensitive);
+    const QString path = choose_save_file_name(parent, QStringLiteral("Enregistrer l'image sous..."),
+                                               start_path, QStringLiteral("Image PNG (*.png)"),
+                                               QStringLiteral(".png"), Qt::CaseInsensitive);
     if (path.isEmpty()) {
         return false;
     }
@@ -122,6 +123,9 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
             return false;
         }
         history_.add_export(path, QStringLiteral("PNG"), template_name);
+        if (written) {
+            *written = path;
+        }
         progress.set(100);
         const QString file_name = QFileInfo(path).fileName();
         log().info(QStringLiteral("Image exportée : %1").arg(file_name));

@@ -23,8 +23,10 @@ public:
         : service_(service), history_(history), session_(session) {}
 
     // True when a file was written. `show_progress` is false for a run without window.
+    // The file dialog proposes `start_path`; the path written goes to `written` when given.
     bool export_as_image(const ExportScene& parts, QWidget* parent, bool show_progress,
-                         const StatusMessage& status);
+                         const StatusMessage& status, const QString& start_path = QString(),
+                         QString* written = nullptr);
 
 private:
     ExportService& service_;

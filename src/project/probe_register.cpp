@@ -66,7 +66,7 @@ QByteArray ProbeRegister::build_csv(const ProjectManager& project) {
 }
 
 bool ProbeRegister::export_register(const ProjectManager& project, QWidget* parent,
-                                    const StatusMessage& status) {
+                                    const StatusMessage& status, QString* written) {
     bool has_probe = false;
     for_each_annotation(project.annotations,
                         [&has_probe](const RecordPtr& record) { has_probe |= AnnotationModel::is(record); });
@@ -76,9 +76,10 @@ bool ProbeRegister::export_register(const ProjectManager& project, QWidget* pare
                                     QStringLiteral("Aucun prélèvement à exporter."));
         return false;
     }
-    const QString path = choose_save_file_name(parent, QStringLiteral("Exporter le registre des prélèvements"),
-                                               QString(), QStringLiteral("Fichier CSV (*.csv)"),
-                                               QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const QString path = choose_save_file_name(
+        parent, QStringLiteral("Exporter le registre des prélèvements"),
+        project.suggested_path(QStringLiteral(".csv")), QStringLiteral("Fichier CSV (*.csv)"),
+        QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (path.isEmpty()) {
         return false;
     }
@@ -100,6 +101,9 @@ bool ProbeRegister::export_register(const ProjectManager& project, QWidget* pare
             UserDialogs::MessageKind::Critical, parent, QStringLiteral("Erreur d'Export"),
             QStringLiteral("Impossible d'enregistrer le registre.\nErreur: %1").arg(error));
         return false;
+    }
+    if (written) {
+        *written = path;
     }
     const QString file_name = QFileInfo(path).fileName();
     // The same word as after an image export: a toast, and the status bar.

@@ -21,7 +21,9 @@ public:
     // holds a separator, a quote or a line break.
     static QString csv_cell(const QString& text);
     // "Exporter le registre des prélèvements...": true when the file was written.
-    static bool export_register(const ProjectManager& project, QWidget* parent, const StatusMessage& status);
+    // The file dialog proposes the project's name; the path written goes to `written` when given.
+    static bool export_register(const ProjectManager& project, QWidget* parent, const StatusMessage& status,
+                                QString* written = nullptr);
 };
 
 } // namespace relevio

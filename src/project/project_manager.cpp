@@ -3,6 +3,7 @@
 #include "base/system_error_text.h"
 #include "project/project_host.h"
 
+#include "base/app_settings_manager.h"
 #include "base/logger.h"
 #include "base/notifier.h"
 #include "base/user_dialogs.h"
@@ -41,7 +42,6 @@ namespace relevio {
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)");
 // Parsed JSON takes several times its text in memory: a project description never comes near this.
 constexpr qint64 kMaxProjectJsonBytes = 256LL * 1024 * 1024;
 
@@ -351,10 +351,11 @@ bool ProjectManager::new_project() {
         return false;
     }
     const QString image = user_dialogs().get_open_file_name(
-        dialog_parent(), QStringLiteral("Choisir une image de fond"), QString(), kImageFilter);
+        dialog_parent(), QStringLiteral("Choisir une image de fond"), dialog_folder(), picture_file_filter());
     if (image.isEmpty()) {
         return false;
     }
+    remember_folder(image);
     // Checked before anything is replaced: a file that is no picture leaves the project as it was.
     QImage decoded;
     QString reason;
@@ -396,13 +397,28 @@ bool ProjectManager::open_project() {
     if (!confirm_replace_project()) {
         return false;
     }
-    const QString path =
-        user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Ouvrir un projet"), QString(),
-                                          QStringLiteral("Projets (*.rvproj *.locproj_v3 *.locproj)"));
+    const QString path = user_dialogs().get_open_file_name(
+        dialog_parent(), QStringLiteral("Ouvrir un projet"), dialog_folder(),
+        QStringLiteral("Projets (*.rvproj *.locproj_v3 *.locproj)"));
+    remember_folder(path);
     return !path.isEmpty() && validate_and_open_project(path);
 }
 
-bool ProjectManager::save_project() { return save_project_as(); }
+bool ProjectManager::save_project() {
+    // Once the project has a file of its own it is written there; the first time, or for a file it
+    // was only read from (a legacy project, an archive recovered from), the name is asked.
+    if (!current_project_path.endsWith(QLatin1String(".rvproj"), Qt::CaseInsensitive)) {
+        return save_project_as();
+    }
+    commit_pending_edits();
+    if (current_image_path.isEmpty() && source_image.isNull() && plan_objects.empty()) {
+        user_dialogs().show_message(UserDialogs::MessageKind::Warning, dialog_parent(),
+                                    QStringLiteral("Action impossible"),
+                                    QStringLiteral("Aucun contenu à sauvegarder."));
+        return false;
+    }
+    return _perform_save(current_project_path);
+}
 
 bool ProjectManager::save_project_as() {
     commit_pending_edits();
@@ -414,11 +430,13 @@ bool ProjectManager::save_project_as() {
     }
     // Without its extension the file could not be opened again.
     const QString path =
-        choose_save_file_name(dialog_parent(), QStringLiteral("Enregistrer le projet sous..."), QString(),
+        choose_save_file_name(dialog_parent(), QStringLiteral("Enregistrer le projet sous..."),
+                              suggested_path(QStringLiteral(".rvproj")),
                               QStringLiteral("Projets Relevio (*.rvproj)"), QStringLiteral(".rvproj"));
     if (path.isEmpty()) {
         return false;
     }
+    remember_folder(path);
     current_project_path = path;
     return _perform_save(path);
 }
@@ -473,6 +491,47 @@ bool ProjectManager::_perform_save(const QString& path) {
     show_status(message);
     add_to_recent_projects(path);
     return true;
+}
+
+QString ProjectManager::dialog_folder() const {
+    // A project opened from an archive we unpacked names its own file, not the unpacking folder.
+    if (!current_project_path.isEmpty()) {
+        const QFileInfo project(current_project_path);
+        if (project.absoluteDir().exists()) {
+            return project.absolutePath();
+        }
+    }
+    if (AppSettingsManager* settings = host_ ? host_->settings() : nullptr) {
+        const QString last = settings->get_string(QStringLiteral("ui.last_folder"), QString());
+        if (!last.isEmpty() && QFileInfo(last).isDir()) {
+            return last;
+        }
+    }
+    return QDir::homePath();
+}
+
+QString ProjectManager::suggested_path(const QString& extension) const {
+    QString name;
+    if (!current_project_path.isEmpty()) {
+        name = QFileInfo(current_project_path).completeBaseName();
+    } else if (!current_image_path.isEmpty() && !current_image_path.startsWith(QLatin1String("embedded:")) &&
+               !(temp_project_dir.size() > 0 && current_image_path.startsWith(temp_project_dir))) {
+        // A new project from a scan is named after the scan.
+        name = QFileInfo(current_image_path).completeBaseName();
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("Projet");
+    }
+    return QDir(dialog_folder()).filePath(name + extension);
+}
+
+void ProjectManager::remember_folder(const QString& chosen_path) {
+    if (chosen_path.isEmpty()) {
+        return;
+    }
+    if (AppSettingsManager* settings = host_ ? host_->settings() : nullptr) {
+        settings->set(QStringLiteral("ui.last_folder"), QFileInfo(chosen_path).absolutePath().toStdString());
+    }
 }
 
 void ProjectManager::add_to_recent_projects(const QString& path) {
@@ -645,8 +704,9 @@ QString ProjectManager::ask_background_image(const QString& title, const QString
     if (!ask_yes_no(dialog_parent(), title, text, QStringLiteral("yes"))) {
         return QString();
     }
+    // The folder given is the one the project came from: the picture is looked for beside it.
     return user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Localiser l'image de fond"),
-                                             folder, kImageFilter);
+                                             folder, picture_file_filter());
 }
 
 bool ProjectManager::open_legacy_project(const QString& path) {
@@ -860,15 +920,22 @@ bool ProjectManager::export_as_image() {
         return false;
     }
     ImageExporter exporter(export_service, export_history, session_temp_dir_.get());
-    return exporter.export_as_image(
+    QString written;
+    const bool exported = exporter.export_as_image(
         export_scene(), dialog_parent(), host_ && !host_->is_headless(),
-        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
+        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); },
+        suggested_path(QStringLiteral(".png")), &written);
+    remember_folder(written);
+    return exported;
 }
 
 bool ProjectManager::export_probe_register() {
-    return ProbeRegister::export_register(
+    QString written;
+    const bool exported = ProbeRegister::export_register(
         *this, dialog_parent(),
-        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); });
+        [this](const QString& text, int timeout_ms) { show_status(text, timeout_ms); }, &written);
+    remember_folder(written);
+    return exported;
 }
 
 // ---- Background and numbering ------------------------------------------------------------

@@ -43,6 +43,14 @@ public:
     bool work_is_saved = true;
     QString app_data_dir;
     QString temp_project_dir;
+    // Where a file dialog starts: the current project's folder, else the last folder a file was
+    // chosen in, else the home folder.
+    QString dialog_folder() const;
+    // The name a save dialog proposes: the project's name (or its background's) with `extension`,
+    // in dialog_folder().
+    QString suggested_path(const QString& extension) const;
+    // The folder of a file the user chose, for the next dialog.
+    void remember_folder(const QString& chosen_path);
     // This instance's own temporary folder, which notes the partial files of writes in progress.
     SessionTempFolder* session_temp_folder() const { return session_temp_dir_.get(); }
     // The background held in memory (pasted, transformed, or loaded from the path on first need).

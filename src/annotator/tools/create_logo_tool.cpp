@@ -1,9 +1,13 @@
 #include "annotator/tools/create_logo_tool.h"
 
-#include "core/records/annotation_models.h"
+#include "annotator/annotator_context.h"
+#include "project/project_manager.h"
+
 #include "annotator/tools/annotator_tool_support.h"
 #include "annotator/tools/logo_image_loader.h"
 #include "base/user_dialogs.h"
+#include "core/picture_reading.h"
+#include "core/records/annotation_models.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -18,12 +22,19 @@ void CreateLogoTool::activate() {
     set_no_drag_mode();
 }
 
+QString CreateLogoTool::start_folder() const {
+    const AnnotatorContext* context = annotator_context(*this);
+    return context && context->project_manager ? context->project_manager->dialog_folder() : QDir::homePath();
+}
+
 QString CreateLogoTool::ask_for_image() const {
-    const QString path =
-        user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Choisir un logo"),
-                                          QDir::currentPath(), QStringLiteral("Images (*.png)"));
+    const QString path = user_dialogs().get_open_file_name(dialog_parent(), QStringLiteral("Choisir un logo"),
+                                                           start_folder(), picture_file_filter());
     if (path.isEmpty()) {
         return {};
+    }
+    if (const AnnotatorContext* context = annotator_context(*this); context && context->project_manager) {
+        context->project_manager->remember_folder(path);
     }
     auto loaded = load_logo_image_b64(path);
     if (const auto* failure = std::get_if<LogoLoadError>(&loaded)) {

@@ -20,6 +20,8 @@ public:
 private:
     // The chosen file as Base64 PNG; empty when cancelled or unreadable.
     QString ask_for_image() const;
+    // Where the file dialog opens: the folder last used for a picture, else the project's.
+    QString start_folder() const;
 
     QString preloaded_image_b64_;
 };
