@@ -1,4 +1,7 @@
+#include "base/app_settings_manager.h"
 #include "support/test_support.h"
+
+#include <QTemporaryDir>
 
 #include "annotator/commands/add_items_command.h"
 #include "annotator/items/annotation_item_factory.h"
@@ -443,6 +446,88 @@ private Q_SLOTS:
         QCOMPARE(on_b->layer_id(), QStringLiteral("B"));
         QVERIFY(!item_of(on_b)->isVisible());
         QCOMPARE(repopulated, 2);
+    }
+
+    void default_sizes_grow_with_the_picture_until_the_user_sets_one_data() {
+        QTest::addColumn<QSizeF>("picture");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("font");
+        QTest::addColumn<int>("name");
+        QTest::addColumn<int>("symbol");
+        QTest::newRow("no picture") << QSizeF() << 25 << 3 << 32 << 12 << 50;
+        QTest::newRow("photo, never below the defaults") << QSizeF(1600, 900) << 25 << 3 << 32 << 12 << 50;
+        QTest::newRow("A4 at 600 dpi") << QSizeF(4960, 3508) << 88 << 11 << 112 << 42 << 175;
+        QTest::newRow("portrait, shorter side counts") << QSizeF(3508, 4960) << 88 << 11 << 112 << 42 << 175;
+        QTest::newRow("beyond what the panels offer")
+            << QSizeF(40000, 30000) << 150 << 20 << 200 << 200 << 1000;
+    }
+
+    void default_sizes_grow_with_the_picture_until_the_user_sets_one() {
+        QFETCH(QSizeF, picture);
+        QFETCH(int, box);
+        QFETCH(int, line);
+        QFETCH(int, font);
+        QFETCH(int, name);
+        QFETCH(int, symbol);
+        QSizeF shown = picture;
+        AnnotatorStyles styles;
+        styles.picture_size = [&shown] { return shown; };
+        QCOMPARE(styles.effective(MarkerKind::SamplingPoint)["box_size"].get<int>(), box);
+        QCOMPARE(styles.effective(MarkerKind::SD)["line_width"].get<int>(), line);
+        QCOMPARE(styles.effective(MarkerKind::Zpso)["box_size"].get<int>(), box);
+        QCOMPARE(styles.effective(MarkerKind::Text)["font_size"].get<int>(), font);
+        QCOMPARE(styles.effective(MarkerKind::Zone)["name_size"].get<int>(), name);
+        QCOMPARE(styles.effective(MarkerKind::Shape)["size"].get<int>(), symbol);
+
+        // A panel handing back the sizes it shows chooses nothing.
+        styles.record(MarkerKind::SamplingPoint, styles.effective(MarkerKind::SamplingPoint));
+        QVERIFY(!styles.sizes_chosen(MarkerKind::SamplingPoint));
+        // A size the user sets makes the kind's sizes theirs, on any picture after.
+        styles.record(MarkerKind::SamplingPoint, Json{{"box_size", 60}, {"color_hex", "#ff0000"}});
+        shown = QSizeF(10000, 10000);
+        const Json chosen = styles.effective(MarkerKind::SamplingPoint);
+        QCOMPARE(chosen["box_size"].get<int>(), 60);
+        QCOMPARE(chosen["line_width"].get<int>(), line);
+        // The other kinds go on following the picture.
+        QCOMPARE(styles.effective(MarkerKind::SV)["box_size"].get<int>(), 150);
+    }
+
+    void styles_are_kept_in_the_settings_and_checked_when_read() {
+        QTemporaryDir folder;
+        AppSettingsManager settings(folder.filePath(QStringLiteral("settings.json")));
+        {
+            AnnotatorStyles first(&settings);
+            first.record(MarkerKind::SamplingPoint, Json{{"box_size", 40}, {"color_hex", "#123456"}});
+            first.record(MarkerKind::Zone, "name_size", 30);
+        }
+        AnnotatorStyles second(&settings);
+        QCOMPARE(second.style(MarkerKind::SamplingPoint)["box_size"].get<int>(), 40);
+        QVERIFY(second.sizes_chosen(MarkerKind::SamplingPoint));
+        QVERIFY(!second.sizes_chosen(MarkerKind::Text));
+        QCOMPARE(second.style(MarkerKind::Zone)["name_size"].get<int>(), 30);
+        // Older releases read the sampling point's colour from its former key.
+        QCOMPARE(settings.get_string(QStringLiteral("probe_last_color")), QStringLiteral("#123456"));
+
+        // Values a panel could not show are left at their defaults; the others are kept.
+        settings.set(
+            QLatin1String(AnnotatorStyles::SETTINGS_KEY),
+            Json{{"text", {{"font_size", 5000}, {"color_hex", "pas une couleur"}, {"is_bold", true}}},
+                 {"zpso", {{"line_style", "Zigzag"}, {"box_size", "grand"}}},
+                 {"zone", "pas un style"}});
+        AnnotatorStyles edited(&settings);
+        QCOMPARE(edited.style(MarkerKind::Text)["font_size"].get<int>(), 32);
+        QCOMPARE(edited.style(MarkerKind::Text)["color_hex"].get<std::string>(), std::string("#000000"));
+        QVERIFY(edited.style(MarkerKind::Text)["is_bold"].get<bool>());
+        QCOMPARE(edited.style(MarkerKind::Zpso)["line_style"].get<std::string>(), std::string("Plein"));
+        QCOMPARE(edited.style(MarkerKind::Zpso)["box_size"].get<int>(), 25);
+
+        // Settings of a release that kept only the colour.
+        settings.set(QLatin1String(AnnotatorStyles::SETTINGS_KEY), Json::object());
+        settings.set(QStringLiteral("probe_last_color"), "#00ff00");
+        AnnotatorStyles former(&settings);
+        QCOMPARE(former.style(MarkerKind::SamplingPoint)["color_hex"].get<std::string>(),
+                 std::string("#00ff00"));
     }
 
     void last_used_styles_record_only_their_own_keys() {

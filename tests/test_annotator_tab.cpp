@@ -3,24 +3,29 @@
 
 #include "annotator/annotator_styles.h"
 #include "annotator/annotator_tab.h"
-#include "base/widgets/collapsible_section.h"
 #include "annotator/items/group_item.h"
 #include "annotator/tools/tool_manager.h"
 #include "base/action_table.h"
 #include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "base/scripted_user_dialogs.h"
+#include "base/widgets/collapsible_section.h"
+#include "base/widgets/dock_widgets.h"
 #include "core/history_manager.h"
 #include "core/interactive_graphics_view.h"
 #include "core/panel_contract.h"
+#include "panels/bulk_properties_panel.h"
+#include "panels/probe_properties_panel.h"
+#include "panels/properties_manager.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
-#include <QMap>
 #include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -227,6 +232,90 @@ private Q_SLOTS:
         const RecordPtr created = context->project_manager->annotations.front();
         QCOMPARE(created->integer("box_size"), 40LL);
         QCOMPARE(created->text("number"), QStringLiteral("1"));
+    }
+
+    void drag_a_sampling_point(QPoint from, QPoint to) {
+        tab->tool_buttons.value("tool_prelevement")->click();
+        QWidget* viewport = window->canvas_view->viewport();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+
+    // Pick a colour for sampling points, quit, start again, place a point: it has that colour, and
+    // showing the tool's style on the way writes nothing back over it.
+    void marker_styles_survive_a_restart() {
+        tab->tool_buttons.value("tool_prelevement")->click();
+        dialogs->color_answers = {QColor(QStringLiteral("#123456"))};
+        window->properties_manager->probe_panel()->choose_color();
+        // Each kind keeps its own: a colour chosen for SV leaves the sampling points alone.
+        tab->tool_buttons.value("tool_sv")->click();
+        tab->on_property_value_changed(QStringLiteral("color_hex"), "#aa0000");
+        tab->tool_buttons.value("tool_edit")->click();
+        context->settings_manager->flush();
+        window.reset();
+
+        window = std::make_unique<MainWindow>(QStringLiteral("Lexend"), true);
+        window->tab_bar->setCurrentIndex(1);
+        tab = window->annotator_tab_widget;
+        context = window->context;
+        tab->tool_buttons.value("tool_prelevement")->click();
+        QCOMPARE(window->properties_manager->probe_panel()->current_color(), QStringLiteral("#123456"));
+        QCOMPARE(context->settings_manager->get_string(QStringLiteral("probe_last_color")),
+                 QStringLiteral("#123456"));
+        drag_a_sampling_point({100, 100}, {160, 160});
+        QCOMPARE(context->project_manager->annotations.size(), std::size_t(1));
+        QCOMPARE(context->project_manager->annotations.front()->text("color_hex"), QStringLiteral("#123456"));
+        const Json sv = context->annotator_styles->effective(MarkerKind::SV);
+        QCOMPARE(QString::fromStdString(sv["color_hex"].get<std::string>()), QStringLiteral("#aa0000"));
+        QCOMPARE(QString::fromStdString(sv["arrowhead_style"].get<std::string>()), QStringLiteral("Point"));
+    }
+
+    // On an A4 scan at 600 dpi the first point is drawn to be read, and its panel says so.
+    void a_point_on_a_600_dpi_scan_is_sized_for_it() {
+        QImage scan(4960, 3508, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        window->load_new_image_into_project(scan, {});
+        tab->tool_buttons.value("tool_prelevement")->click();
+        QCOMPARE(window->properties_manager->probe_panel()->box_size_spin->value(), 88);
+        window->canvas_view->resetTransform();
+        window->canvas_view->centerOn(300, 300);
+        drag_a_sampling_point({100, 100}, {260, 260});
+        QCOMPARE(context->project_manager->annotations.size(), std::size_t(1));
+        const RecordPtr point = context->project_manager->annotations.front();
+        QCOMPARE(point->integer("box_size"), 88LL);
+        QCOMPARE(point->integer("line_width"), 11LL);
+    }
+
+    // Every selected marker grows from its own sizes, within what its panel allows, in one step.
+    void bulk_size_scales_each_marker_from_its_own_in_one_step() {
+        const RecordPtr small = make_probe({10, 10}, {80, 80});
+        const RecordPtr large = make_probe({200, 10}, {260, 80}, {{"box_size", 100}});
+        const RecordPtr text = make_text({300, 300});
+        const RecordPtr zone = make_zone({{0, 400}, {100, 400}, {100, 500}});
+        const RecordPtr highlight = make_highlight({{500, 500}, {600, 500}, {600, 600}});
+        for (const RecordPtr& record : {small, large, text, zone, highlight}) {
+            add(record)->setSelected(true);
+        }
+        BulkPropertiesPanel* bulk = window->properties_manager->bulk_edit_panel();
+        QVERIFY(!bulk->apply_size_button->isHidden());
+        bulk->size_percent_spin->setValue(200);
+        bulk->apply_size_button->click();
+        QCOMPARE(small->integer("box_size"), 50LL);
+        QCOMPARE(small->integer("line_width"), 6LL);
+        QCOMPARE(large->integer("box_size"), 150LL);
+        QCOMPARE(text->integer("font_size"), 64LL);
+        QCOMPARE(zone->integer("name_size"), 24LL);
+        QCOMPARE(bulk->size_percent_spin->value(), 100);
+        context->history_manager->undo();
+        QCOMPARE(small->integer("box_size"), 25LL);
+        QCOMPARE(large->integer("box_size"), 100LL);
+        QCOMPARE(text->integer("font_size"), 32LL);
+        QCOMPARE(zone->integer("name_size"), 12LL);
+        QVERIFY(!context->history_manager->can_undo());
     }
 
     void edits_of_a_selection_become_one_undoable_command() {

@@ -198,6 +198,10 @@ void AnnotatorTab::on_property_value_changed(const QString& key, const Json& val
     event_handler_->on_property_value_changed(key, value);
 }
 void AnnotatorTab::on_scale_slider_released(double factor) { event_handler_->on_scale_slider_released(factor); }
+
+void AnnotatorTab::scale_selected_sizes(double factor) {
+    event_handler_->scale_selected_sizes(factor);
+}
 void AnnotatorTab::change_selected_color(const QColor* predefined) { event_handler_->change_selected_color(predefined); }
 void AnnotatorTab::change_text_extra_color(const QString& name) { event_handler_->change_text_extra_color(name); }
 void AnnotatorTab::group_selection() { event_handler_->group_selection(); }

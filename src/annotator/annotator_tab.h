@@ -62,6 +62,8 @@ public:
     void on_property_changed();
     void on_property_value_changed(const QString& key, const Json& value);
     void on_scale_slider_released(double factor);
+    // Every selected marker's sizes times `factor`, in one step of the history.
+    void scale_selected_sizes(double factor);
     void change_selected_color(const QColor* predefined = nullptr);
     void change_text_extra_color(const QString& name);
     void group_selection();

@@ -13,6 +13,7 @@
 #include "annotator/items/group_item.h"
 #include "annotator/items/logo_item.h"
 #include "annotator/tools/logo_image_loader.h"
+#include "annotator/tools/tool_manager.h"
 #include "base/user_dialogs.h"
 #include "core/history_service.h"
 #include "core/panel_contract.h"
@@ -49,29 +50,32 @@ PanelContract* AnnotatorTabEventHandler::current_panel() const {
     return tab_->current_panel_provider ? tab_->current_panel_provider() : nullptr;
 }
 
-Json* AnnotatorTabEventHandler::style_for_panel(const PanelContract* panel) const {
+std::optional<MarkerKind> AnnotatorTabEventHandler::tool_style_kind(const PanelContract* panel) const {
+    // With nothing selected a panel shows what the active creation tool will make.
     if (!panel) {
-        return nullptr;
+        return std::nullopt;
     }
+    const std::optional<QString> tool =
+        tab_->tool_manager ? tab_->tool_manager->get_active_tool_id() : std::nullopt;
+    if (const std::optional<MarkerKind> kind = tool ? AnnotatorStyles::kind_of_tool(*tool) : std::nullopt) {
+        return kind;
+    }
+    // Without a creation tool, the panels that edit a style edit their own.
     switch (panel->style()) {
     case PanelStyle::Probe:
-        return &tab_->styles->last_used_probe_style;
+        return MarkerKind::SamplingPoint;
     case PanelStyle::Shape:
-        return &tab_->styles->last_used_shape_style;
+        return MarkerKind::Shape;
     case PanelStyle::None:
         break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-Json* AnnotatorTabEventHandler::style_for_record(const Record& record) const {
-    if (AnnotationModel::is(record)) {
-        return &tab_->styles->last_used_probe_style;
+void AnnotatorTabEventHandler::show_tool_style(PanelContract* panel, MarkerKind kind) const {
+    if (panel->has_update_for_tool()) {
+        panel->update_for_tool(tab_->styles->effective(kind));
     }
-    if (ShapeModel::is(record)) {
-        return &tab_->styles->last_used_shape_style;
-    }
-    return nullptr;
 }
 
 bool AnnotatorTabEventHandler::execute_update(const std::vector<QGraphicsItem*>& items,
@@ -124,12 +128,12 @@ void AnnotatorTabEventHandler::on_property_changed() {
     }
     const QList<QGraphicsItem*>& selection = tab_->selection;
     if (selection.isEmpty()) {
-        Json* style = style_for_panel(panel);
-        if (style && panel->has_get_changes()) {
+        const std::optional<MarkerKind> kind = tool_style_kind(panel);
+        if (kind && panel->has_get_changes()) {
             const Json changes = panel->get_changes(nullptr);
-            AnnotatorStyles::record_into(*style, changes);
-            if (!changes.empty() && panel->has_update_for_tool()) {
-                panel->update_for_tool(*style);
+            tab_->styles->record(*kind, changes);
+            if (!changes.empty()) {
+                show_tool_style(panel, *kind);
             }
         }
         return;
@@ -151,9 +155,10 @@ void AnnotatorTabEventHandler::on_property_changed() {
         if (changes.empty()) {
             return;
         }
+        const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*record);
         execute_update({selection.first()}, {changes});
-        if (Json* style = style_for_record(*record)) {
-            AnnotatorStyles::record_into(*style, changes);
+        if (kind) {
+            tab_->styles->record(*kind, changes);
         }
         Q_EMIT tab_->selection_or_tool_changed();
     }
@@ -166,11 +171,9 @@ void AnnotatorTabEventHandler::on_property_value_changed(const QString& key, con
     }
     const std::string field = key.toStdString();
     if (tab_->selection.isEmpty()) {
-        if (Json* style = style_for_panel(panel)) {
-            AnnotatorStyles::record_value(*style, field, value);
-            if (panel->has_update_for_tool()) {
-                panel->update_for_tool(*style);
-            }
+        if (const std::optional<MarkerKind> kind = tool_style_kind(panel)) {
+            tab_->styles->record(*kind, field, value);
+            show_tool_style(panel, *kind);
         }
         return;
     }
@@ -191,8 +194,8 @@ void AnnotatorTabEventHandler::on_property_value_changed(const QString& key, con
     if (execute_update(items, std::vector<Json>(items.size(), change))) {
         Q_EMIT tab_->selection_or_tool_changed();
     }
-    if (Json* style = style_for_record(*first)) {
-        AnnotatorStyles::record_value(*style, field, value);
+    if (const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*first)) {
+        tab_->styles->record(*kind, field, value);
     }
 }
 
@@ -209,6 +212,38 @@ void AnnotatorTabEventHandler::on_scale_slider_released(double factor) {
                                                           std::make_shared<AnnotatorRecordCanvas>(*tab_->context)));
 }
 
+void AnnotatorTabEventHandler::scale_selected_sizes(double factor) {
+    // Each marker grows from its own sizes; a group's markers grow in place, each in one step of
+    // the history with the rest.
+    std::vector<QGraphicsItem*> items;
+    std::vector<Json> changes;
+    std::vector<QGraphicsItem*> pending = to_vector(selection_roots(tab_->selection));
+    while (!pending.empty()) {
+        QGraphicsItem* item = pending.back();
+        pending.pop_back();
+        if (dynamic_cast<GroupItem*>(item)) {
+            for (QGraphicsItem* child : item->childItems()) {
+                if (record_of(child)) {
+                    pending.push_back(child);
+                }
+            }
+            continue;
+        }
+        const Record* record = record_of(item);
+        if (!record) {
+            continue;
+        }
+        Json change = AnnotatorStyles::scaled_sizes(*record, factor);
+        if (!change.empty()) {
+            items.push_back(item);
+            changes.push_back(std::move(change));
+        }
+    }
+    if (execute_update(items, changes)) {
+        Q_EMIT tab_->selection_or_tool_changed();
+    }
+}
+
 void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {
     PanelContract* panel = current_panel();
     const QList<QGraphicsItem*>& selection = tab_->selection;
@@ -219,19 +254,17 @@ void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {
         return user_dialogs().get_color(QColor(current), tab_->host->host_widget(), QString());
     };
     if (selection.isEmpty()) {
-        Json* style = style_for_panel(panel);
-        if (!style) {
+        const std::optional<MarkerKind> kind = tool_style_kind(panel);
+        if (!kind) {
             return;
         }
-        const Json current = style->value("color_hex", Json("#ffffff"));
+        const Json current = tab_->styles->style(*kind).value("color_hex", Json("#ffffff"));
         const QColor color = obtain(QString::fromStdString(current.is_string() ? current.get<std::string>() : "#ffffff"));
         if (!color.isValid()) {
             return;
         }
-        (*style)["color_hex"] = color_text(color).toStdString();
-        if (panel->has_update_for_tool()) {
-            panel->update_for_tool(*style);
-        }
+        tab_->styles->record(*kind, "color_hex", color_text(color).toStdString());
+        show_tool_style(panel, *kind);
         if (panel->has_set_current_color()) {
             panel->set_current_color(color);
         }
@@ -250,8 +283,8 @@ void AnnotatorTabEventHandler::change_selected_color(const QColor* predefined) {
     execute_update(items, std::vector<Json>(items.size(), change));
     Q_EMIT tab_->selection_or_tool_changed();
     if (first) {
-        if (Json* style = style_for_record(*first)) {
-            AnnotatorStyles::record_value(*style, "color_hex", change["color_hex"]);
+        if (const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*first)) {
+            tab_->styles->record(*kind, "color_hex", change["color_hex"]);
             if (panel && panel->style() == PanelStyle::Probe && panel->has_set_current_color()) {
                 panel->set_current_color(color);
             }
@@ -278,6 +311,7 @@ void AnnotatorTabEventHandler::change_text_extra_color(const QString& name) {
     Json change = Json::object();
     change[field] = color_text(color).toStdString();
     execute_update({selection.first()}, {change});
+    tab_->styles->record(MarkerKind::Text, change);
     Q_EMIT tab_->selection_or_tool_changed();
 }
 

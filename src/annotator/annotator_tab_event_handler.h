@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotator/annotator_styles.h"
+
 #include "base/json.h"
 #include "core/records/record.h"
 
@@ -24,6 +26,7 @@ public:
     void on_property_changed();
     void on_property_value_changed(const QString& key, const Json& value);
     void on_scale_slider_released(double factor);
+    void scale_selected_sizes(double factor);
     void change_selected_color(const QColor* predefined);
     void change_text_extra_color(const QString& name);
     void group_selection();
@@ -33,9 +36,10 @@ public:
 
 private:
     PanelContract* current_panel() const;
-    // The style a panel edits, or the style of a record's kind; null when there is none.
-    Json* style_for_panel(const PanelContract* panel) const;
-    Json* style_for_record(const Record& record) const;
+    // The kind whose style a panel edits with nothing selected: the active creation tool's.
+    std::optional<MarkerKind> tool_style_kind(const PanelContract* panel) const;
+    // Shows a panel in tool mode what the next marker of `kind` will look like.
+    void show_tool_style(PanelContract* panel, MarkerKind kind) const;
     // One command for the values that differ from the records; false when none does.
     bool execute_update(const std::vector<QGraphicsItem*>& items, const std::vector<Json>& changes);
 

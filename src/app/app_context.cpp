@@ -31,6 +31,7 @@
 #include "project/project_manager.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 
 namespace relevio {
@@ -41,7 +42,17 @@ AppContext::AppContext(MainWindow* main_window) : AnnotatorContext(main_window),
     project_manager = std::make_unique<ProjectManager>(main_window);
     layer_service = std::make_unique<LayerService>(*project_manager);
     scene = new QGraphicsScene(main_window);
-    annotator_styles = std::make_unique<AnnotatorStyles>();
+    annotator_styles = std::make_unique<AnnotatorStyles>(settings_manager.get());
+    // Markers are sized for what they are placed on: the background, else the drawn plan.
+    annotator_styles->picture_size = [this]() -> QSizeF {
+        if (background_image_item) {
+            return background_image_item->sceneBoundingRect().size();
+        }
+        if (plan_overlay_item) {
+            return plan_overlay_item->sceneBoundingRect().size();
+        }
+        return {};
+    };
     tool_manager = std::make_unique<ToolManager>(main_window, *annotator_styles);
     autosave_manager = new AutosaveManager(project_manager.get(), this, main_window);
     tool_manager->register_tool(QStringLiteral("tool_edit"), std::make_unique<EditTool>(main_window));

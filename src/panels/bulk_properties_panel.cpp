@@ -1,10 +1,12 @@
 #include "panels/bulk_properties_panel.h"
 
+#include "annotator/annotator_styles.h"
 #include "base/user_dialogs.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -51,6 +53,28 @@ BulkPropertiesPanel::BulkPropertiesPanel(const PanelServices& services, QWidget*
     grid->addWidget(apply_linewidth_check, 1, 0);
     grid->addWidget(linewidth_label, 1, 1);
     grid->addWidget(linewidth_spin, 1, 2);
+
+    size_label = make_panel_label(QStringLiteral("Taille:"), "panelFieldLabel");
+    size_percent_spin = new QSpinBox;
+    size_percent_spin->setObjectName(QStringLiteral("size_percent_spin"));
+    size_percent_spin->setRange(10, 1000);
+    size_percent_spin->setSingleStep(10);
+    size_percent_spin->setValue(100);
+    size_percent_spin->setSuffix(QStringLiteral(" %"));
+    size_percent_spin->setToolTip(
+        QStringLiteral("Agrandir ou réduire la taille de chaque objet sélectionné (cadre, texte, trait)."));
+    size_percent_spin->setAccessibleName(QStringLiteral("Pourcentage de taille pour la sélection"));
+    apply_size_button = new QPushButton(QStringLiteral("Appliquer"));
+    apply_size_button->setObjectName(QStringLiteral("apply_size_button"));
+    apply_size_button->setToolTip(
+        QStringLiteral("Appliquer ce pourcentage à la taille des objets sélectionnés."));
+    apply_size_button->setAccessibleName(QStringLiteral("Appliquer la taille à la sélection"));
+    auto* size_row = new QHBoxLayout;
+    size_row->setContentsMargins(0, 0, 0, 0);
+    size_row->addWidget(size_percent_spin, 1);
+    size_row->addWidget(apply_size_button);
+    grid->addWidget(size_label, 2, 1);
+    grid->addLayout(size_row, 2, 2);
     layout->addWidget(section);
     layout->addStretch(1);
 
@@ -58,6 +82,15 @@ BulkPropertiesPanel::BulkPropertiesPanel(const PanelServices& services, QWidget*
     connect(apply_linewidth_check, &QCheckBox::toggled, this, &BulkPropertiesPanel::property_changed);
     connect(linewidth_spin, &QSpinBox::valueChanged, this, &BulkPropertiesPanel::property_changed);
     connect(color_button, &QPushButton::clicked, this, &BulkPropertiesPanel::choose_color);
+    connect(apply_size_button, &QPushButton::clicked, this, [this] {
+        const int percent = size_percent_spin->value();
+        if (percent == 100) {
+            return;
+        }
+        // Applied once: the field goes back to 100 % so that a second press does not apply it again.
+        size_percent_spin->setValue(100);
+        Q_EMIT sizes_scaled(percent / 100.0);
+    });
     apply_tab_order("annotator_bulk_panel");
 }
 
@@ -81,6 +114,17 @@ void BulkPropertiesPanel::update_display(const RecordList& records) {
     }
     show_color_row(records);
     show_linewidth_row(records);
+    show_size_row(records);
+}
+
+void BulkPropertiesPanel::show_size_row(const RecordList& records) {
+    bool any_has = false;
+    for (const RecordPtr& record : records) {
+        any_has = any_has || (record && !AnnotatorStyles::scaled_sizes(*record, 2.0).empty());
+    }
+    size_label->setVisible(any_has);
+    size_percent_spin->setVisible(any_has);
+    apply_size_button->setVisible(any_has);
 }
 
 void BulkPropertiesPanel::show_color_row(const RecordList& records) {

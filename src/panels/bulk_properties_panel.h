@@ -12,7 +12,8 @@ class QSpinBox;
 namespace relevio {
 
 // Applies a colour and/or a line width to every selected item at once. Which properties apply is
-// chosen by ticking them; every change re-applies all ticked properties.
+// chosen by ticking them; every change re-applies all ticked properties. The sizes of every
+// selected marker can also be scaled at once, each from its own.
 class BulkPropertiesPanel : public PropertyPanel {
     Q_OBJECT
 public:
@@ -38,10 +39,18 @@ public:
     QCheckBox* apply_linewidth_check = nullptr;
     QLabel* linewidth_label = nullptr;
     QSpinBox* linewidth_spin = nullptr;
+    QLabel* size_label = nullptr;
+    QSpinBox* size_percent_spin = nullptr;
+    QPushButton* apply_size_button = nullptr;
+
+Q_SIGNALS:
+    // Every selected marker's sizes times `factor` (the percentage chosen over 100).
+    void sizes_scaled(double factor);
 
 private:
     void show_color_row(const RecordList& records);
     void show_linewidth_row(const RecordList& records);
+    void show_size_row(const RecordList& records);
 
     PanelServices services_;
     QColor color_;

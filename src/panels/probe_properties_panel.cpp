@@ -25,8 +25,6 @@
 namespace relevio {
 
 namespace {
-const char* const kLastColorKey = "probe_last_color";
-
 QSpinBox* make_spin(int minimum, int maximum, const char* name) {
     auto* spin = new QSpinBox;
     spin->setRange(minimum, maximum);
@@ -52,12 +50,10 @@ void describe(QWidget* widget, const QString& accessible_name, const QString& to
 
 ProbePropertiesPanel::ProbePropertiesPanel(const PanelServices& services, QWidget* parent)
     : PropertyPanel(parent), services_(services) {
-    const QString stored =
-        services_.settings ? services_.settings->get_string(QLatin1String(kLastColorKey)) : QString();
-    current_color_ = QColor::isValidColorName(stored) ? stored : QLatin1String(DEFAULT_PROBE_COLOR);
+    current_color_ = QLatin1String(DEFAULT_PROBE_COLOR);
     build();
     connect_fields();
-    set_current_color(current_color_, false, false);
+    set_current_color(current_color_, false);
     apply_tab_order("annotator_probe_panel");
 }
 
@@ -188,7 +184,7 @@ void ProbePropertiesPanel::update_display(const Record& record) {
         bg_check->setChecked(record_bool(record, "has_box_background", true));
         shownum_check->setChecked(record_bool(record, "show_number", true));
     }
-    set_current_color(record_text(record, "color_hex", current_color_), false, false);
+    set_current_color(record_text(record, "color_hex", current_color_), false);
     number_edit->setEnabled(true);
     const bool sampling_point =
         record.has_field("probe_type") && record.text("probe_type") == QLatin1String("prelevement");
@@ -228,7 +224,7 @@ void ProbePropertiesPanel::update_display_for_tool(const Json& style) {
     shown_sampling_point_id_.clear();
     duplicate_label->setVisible(false);
     const QString fallback = current_color_.isEmpty() ? QLatin1String(DEFAULT_PROBE_COLOR) : current_color_;
-    set_current_color(json_text(style, "color_hex", fallback), true, false);
+    set_current_color(json_text(style, "color_hex", fallback), false);
     number_edit->setEnabled(false);
 }
 
@@ -260,20 +256,13 @@ Json ProbePropertiesPanel::get_changes(const Record* record) {
     return changes;
 }
 
-void ProbePropertiesPanel::set_current_color(const QString& color, bool record, bool emit) {
+void ProbePropertiesPanel::set_current_color(const QString& color, bool emit) {
+    // Showing a colour records nothing: the tab records what the user changes into the style of
+    // the kind being edited, and a style shown must never be written back over the stored one.
     current_color_ = color;
     color_preview->setStyleSheet(
         QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 4px;")
             .arg(color, theme_border_color(services_.settings)));
-    if (record) {
-        if (services_.annotator_tab && services_.annotator_tab->styles) {
-            AnnotatorStyles::record_value(services_.annotator_tab->styles->last_used_probe_style, "color_hex",
-                                          color.toStdString());
-        }
-        if (services_.settings) {
-            services_.settings->set(QLatin1String(kLastColorKey), color.toStdString());
-        }
-    }
     if (emit) {
         emit_property_change(QStringLiteral("color_hex"), color.toStdString());
     }
@@ -285,7 +274,7 @@ void ProbePropertiesPanel::choose_color() {
     if (!chosen.isValid()) {
         return;
     }
-    set_current_color(color_text(chosen), true, true);
+    set_current_color(color_text(chosen), true);
 }
 
 void ProbePropertiesPanel::update_font_list(const QStringList& families) {

@@ -31,10 +31,8 @@ public:
     bool has_get_changes() const override { return true; }
     Json get_changes(const Record* record) override;
     bool has_set_current_color() const override { return true; }
-    void set_current_color(const QColor& color) override {
-        set_current_color(color_text(color), true, false);
-    }
-    void set_current_color(const QString& color, bool record, bool emit);
+    void set_current_color(const QColor& color) override { set_current_color(color_text(color), false); }
+    void set_current_color(const QString& color, bool emit);
     void update_font_list(const QStringList& families) override;
     bool has_compact_mode() const override { return true; }
     void set_compact_mode(bool compact) override { compact_ = compact; }

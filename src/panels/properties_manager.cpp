@@ -327,6 +327,11 @@ PropertyPanel* PropertiesManager::build_annotator_panel(PanelId id) {
                     tab->on_property_changed();
                 }
             });
+            connect(bulk, &BulkPropertiesPanel::sizes_scaled, tab, [this, tab](double factor) {
+                if (!bulk_shows_plan_items_) {
+                    tab->scale_selected_sizes(factor);
+                }
+            });
         }
         built = bulk;
         break;
@@ -656,15 +661,14 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& items,
         if (auto* plan_panel = qobject_cast<BaseToolPanel*>(chosen)) {
             plan_panel->forget_record();
         }
+        // What the tool's next marker will look like, its sizes grown with the picture.
         AnnotatorTab* tab = services_.annotator_tab;
-        const bool probe_tool = id == PanelId::Probe;
+        const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of_tool(active_tool_id);
+        const Json style = kind && tab && tab->styles ? tab->styles->effective(*kind) : Json();
         if (chosen->has_update_display_for_tool()) {
-            chosen->update_display_for_tool(
-                probe_tool && tab && tab->styles ? tab->styles->last_used_probe_style : Json());
+            chosen->update_display_for_tool(style);
         } else if (chosen->has_update_for_tool()) {
-            const bool shape_tool = active_tool_id == QLatin1String("tool_shape");
-            chosen->update_for_tool(shape_tool && tab && tab->styles ? tab->styles->last_used_shape_style
-                                                                     : Json());
+            chosen->update_for_tool(style);
         }
         hint = tool_hint(active_tool_id);
     }

@@ -182,9 +182,12 @@ void TextPropertiesPanel::update_display(const Record& record) {
 }
 
 void TextPropertiesPanel::update_display_for_tool(const Json& style) {
-    (void)style;
-    show_values(QString(), QStringLiteral("Arial"), 32, false, false, false, QStringLiteral("#FFFFFF"), false,
-                QStringLiteral("#000000"));
+    show_values(QString(), json_text(style, "font_family", QStringLiteral("Arial")),
+                json_int(style, "font_size", 32), json_bool(style, "is_bold", false),
+                json_bool(style, "is_italic", false), json_bool(style, "has_background", false),
+                json_text(style, "background_color", QStringLiteral("#FFFFFF")),
+                json_bool(style, "has_border", false),
+                json_text(style, "border_color", QStringLiteral("#000000")));
     content_edit->setEnabled(false);
 }
 

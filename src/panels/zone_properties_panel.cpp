@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,6 +36,8 @@ ZonePropertiesPanel::ZonePropertiesPanel(const PanelServices& services, QWidget*
     });
     connect(showname_check, &QCheckBox::toggled, this,
             [this](bool on) { emit_property_change(QStringLiteral("show_name"), on); });
+    connect(name_size_spin, &QSpinBox::valueChanged, this,
+            [this](int value) { emit_property_change(QStringLiteral("name_size"), value); });
     apply_tab_order("annotator_zone_panel");
 }
 
@@ -88,6 +91,15 @@ void ZonePropertiesPanel::build() {
     showname_check->setAccessibleName(QStringLiteral("Afficher le nom de la zone sur le plan"));
     showname_check->setToolTip(QStringLiteral("Afficher ou masquer le nom de la zone sur le plan."));
     appearance_layout->addWidget(showname_check);
+    appearance_layout->addWidget(make_panel_label(QStringLiteral("Taille du nom"), "panelFieldLabel"));
+    name_size_spin = new QSpinBox;
+    name_size_spin->setObjectName(QStringLiteral("name_size_spin"));
+    name_size_spin->setRange(4, 200);
+    name_size_spin->setSuffix(QStringLiteral(" pt"));
+    name_size_spin->setToolTip(QStringLiteral("Taille du nom affiché sur le plan."));
+    name_size_spin->setAccessibleName(QStringLiteral("Taille du nom de la zone"));
+    name_size_spin->setAccessibleDescription(QStringLiteral("Taille du nom affiché sur le plan."));
+    appearance_layout->addWidget(name_size_spin);
     layout->addWidget(appearance);
     layout->addStretch(1);
     show_color(current_color_);
@@ -102,10 +114,11 @@ void ZonePropertiesPanel::show_opacity_label(int value) {
     opacity_label->setText(opacity_percent_text(value));
 }
 
-void ZonePropertiesPanel::show_values(const QString& name, const QString& color, int opacity,
-                                      bool show_name) {
+void ZonePropertiesPanel::show_values(const QString& name, const QString& color, int opacity, bool show_name,
+                                      int name_size) {
     const QSignalBlocker blocker(this);
-    const QSignalBlocker b1(name_edit), b2(opacity_slider), b3(showname_check);
+    const QSignalBlocker b1(name_edit), b2(opacity_slider), b3(showname_check), b4(name_size_spin);
+    name_size_spin->setValue(name_size);
     name_edit->setText(name);
     show_color(color);
     opacity_slider->setValue(opacity);
@@ -116,13 +129,15 @@ void ZonePropertiesPanel::show_values(const QString& name, const QString& color,
 void ZonePropertiesPanel::update_display(const Record& record) {
     show_values(record_text(record, "name"),
                 record_text(record, "color_hex", QLatin1String(DEFAULT_ZONE_COLOR)),
-                record_int(record, "line_opacity", 200), record_bool(record, "show_name", true));
+                record_int(record, "line_opacity", 200), record_bool(record, "show_name", true),
+                record_int(record, "name_size", 12));
     name_edit->setEnabled(true);
 }
 
 void ZonePropertiesPanel::update_display_for_tool(const Json& style) {
-    (void)style;
-    show_values(QString(), QLatin1String(DEFAULT_ZONE_COLOR), 200, true);
+    show_values(QString(), json_text(style, "color_hex", QLatin1String(DEFAULT_ZONE_COLOR)),
+                json_int(style, "line_opacity", 200), json_bool(style, "show_name", true),
+                json_int(style, "name_size", 12));
     name_edit->setEnabled(false);
 }
 

@@ -7,10 +7,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 namespace relevio {
 
-// Edits one selected zone: its name, fill colour, outline opacity and whether the name shows.
+// Edits one selected zone, or the style of the next one: its name, its size, fill colour, outline
+// opacity and whether the name shows.
 class ZonePropertiesPanel : public PropertyPanel {
     Q_OBJECT
 public:
@@ -35,10 +37,11 @@ public:
     QSlider* opacity_slider = nullptr;
     QLabel* opacity_label = nullptr;
     QCheckBox* showname_check = nullptr;
+    QSpinBox* name_size_spin = nullptr;
 
 private:
     void build();
-    void show_values(const QString& name, const QString& color, int opacity, bool show_name);
+    void show_values(const QString& name, const QString& color, int opacity, bool show_name, int name_size);
     void show_color(const QString& color);
     void show_opacity_label(int value);
 

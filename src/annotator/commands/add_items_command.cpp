@@ -24,9 +24,12 @@ AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, 
         if (!has_item_kind(record)) {
             continue;
         }
-        if (styles && AnnotationModel::is(record) &&
-            record->text("probe_type") == QLatin1String("prelevement")) {
-            AnnotatorStyles::apply_style_to_defaults(*record, styles->last_used_probe_style);
+        // Every marker that keeps a style takes it where its fields still hold their defaults:
+        // what the creator set, and what a copy carried over, stays.
+        if (styles) {
+            if (const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*record)) {
+                AnnotatorStyles::apply_style_to_defaults(*record, styles->effective(*kind));
+            }
         }
         records_.push_back(std::move(record));
     }

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <algorithm>
 
 namespace relevio {
 
@@ -47,7 +48,7 @@ void ZoneItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     const QString name = model_->text("name");
     if (!is_preview_ && !name.isEmpty() && model_->boolean("show_name")) {
         QFont font(QString::fromLatin1(NAME_FONT_FAMILY));
-        font.setPointSize(NAME_POINT_SIZE);
+        font.setPointSize(static_cast<int>(std::max<long long>(1, model_->integer("name_size"))));
         font.setBold(true);
         painter->setFont(font);
         painter->setPen(QPen(zone_color));

@@ -1,5 +1,7 @@
 #include "annotator/tools/annotator_tool_support.h"
 
+#include "annotator/annotator_styles.h"
+
 #include "annotator/annotator_context.h"
 #include "annotator/commands/add_items_command.h"
 #include "core/base_tool.h"
@@ -14,7 +16,9 @@ void add_new_record(const BaseTool& tool, const RecordPtr& record, const Annotat
     if (!context || !record) {
         return;
     }
-    tool.execute_command(std::make_unique<AddItemsCommand>(*context, RecordList{record}, styles));
+    // A tool handed no styles still gives its marker the annotator's own.
+    const AnnotatorStyles* applied = styles ? styles : context->annotator_styles.get();
+    tool.execute_command(std::make_unique<AddItemsCommand>(*context, RecordList{record}, applied));
 }
 
 RecordList project_probes(const BaseTool& tool) {

@@ -131,8 +131,7 @@ void CreateProbeTool::create_linked_probe(QPointF position) {
                                                       {"start_pos", point_json(position)},
                                                       {"end_pos", point_json(position)},
                                                       {"number", number.toStdString()},
-                                                      {"linked_probe_ids", linked_ids},
-                                                      {"arrowhead_style", "Point"}});
+                                                      {"linked_probe_ids", linked_ids}});
     add_new_record(*this, record, &manager_.styles());
 }
 

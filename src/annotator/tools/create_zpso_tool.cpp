@@ -2,11 +2,12 @@
 
 #include "project/asbestos_results.h"
 
-#include "core/records/annotation_models.h"
+#include "annotator/annotator_styles.h"
+#include "annotator/dialogs/zpso_dialog.h"
 #include "annotator/tools/annotator_tool_support.h"
 #include "annotator/tools/tool_manager.h"
-#include "annotator/dialogs/zpso_dialog.h"
 #include "base/user_dialogs.h"
+#include "core/records/annotation_models.h"
 #include "project/project_utils.h"
 
 #include <algorithm>
@@ -51,8 +52,11 @@ void CreateZPSOTool::create_zpso() {
         sum += probe->point("start_pos");
     }
     const QPointF mean = sum / static_cast<double>(chosen.size());
-    const QPointF box(mean.x() + BOX_OFFSET, mean.y() + BOX_OFFSET);
-    const QPointF line_end(mean.x() + LINE_END_OFFSET_X, mean.y() + BOX_OFFSET);
+    // The box keeps clear of the points it names by as much as the markers have grown.
+    const double scale =
+        manager_.styles().sizes_chosen(MarkerKind::Zpso) ? 1.0 : manager_.styles().picture_scale();
+    const QPointF box(mean.x() + BOX_OFFSET * scale, mean.y() + BOX_OFFSET * scale);
+    const QPointF line_end(mean.x() + LINE_END_OFFSET_X * scale, mean.y() + BOX_OFFSET * scale);
     const QString layer =
         manager_.hooks().active_layer_id ? manager_.hooks().active_layer_id() : QStringLiteral("default");
     const RecordPtr record =

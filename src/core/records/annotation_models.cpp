@@ -176,6 +176,9 @@ RecordSchema zone_schema() {
                 text_field("color_hex", "#4a90e2"),
                 boolean_field("show_name", true),
                 integer_field("line_opacity", 200),
+                // The name's size in points; written only when it is not the first releases' 12,
+                // so that files they read stay as they were.
+                at_most(optional_field("name_size", FieldType::Integer, Json(12)), MAX_FONT_SIZE),
             },
             nullptr,
             nullptr};
