@@ -13,6 +13,7 @@
 #include "project/image_adjuster.h"
 #include "project/image_exporter.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -200,7 +201,11 @@ private Q_SLOTS:
         QTest::newRow("1000x800 Normal") << QSize(1000, 800) << "Normal" << QSize(3200, 2600);
         QTest::newRow("1000x800 Haute") << QSize(1000, 800) << "Haute" << QSize(5200, 4200);
         // Rendered at 8000 x 5500 (k = 0.5): the background's 7500 x 5000 plus the white border.
-        QTest::newRow("3000x2000 Haute") << QSize(3000, 2000) << "" << QSize(7700, 5200);
+        QTest::newRow("3000x2000 Haute") << QSize(3000, 2000) << "Haute" << QSize(7700, 5200);
+        // Without a quality, the background's own pixels: the scan plus the white border.
+        QTest::newRow("3000x2000 by default") << QSize(3000, 2000) << "" << QSize(3200, 2200);
+        // Beyond the caps of the other qualities, still one pixel for one.
+        QTest::newRow("9000x500 Native") << QSize(9000, 500) << "Native" << QSize(9200, 700);
     }
     void sizes_through_the_command_line() {
         QFETCH(QSize, background);
@@ -269,9 +274,22 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(QString::fromUtf8(process.readAllStandardError())
                     .contains(QStringLiteral("Impossible d'enregistrer l'image.")));
+        // "Native" asks for a background the project does not have.
+        Json drawn = project_with_probe(make_probe({10, 10}, {20, 20}));
+        drawn["image_filename"] = "";
+        const QString plan_only = dir.filePath(QStringLiteral("plan_only.rvproj"));
+        write_archive(plan_only, drawn);
+        process.start(QStringLiteral(RELEVIO_BINARY),
+                      {QStringLiteral("--export=") + dir.filePath(QStringLiteral("n.png")),
+                       "--quality=Native", plan_only});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("Qualité Native indisponible")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("n.png"))));
         process.start(QStringLiteral(RELEVIO_BINARY), {QStringLiteral("--help")});
         QVERIFY(process.waitForFinished(60000));
-        QVERIFY(process.readAllStandardOutput().contains("--export="));
+        QVERIFY(process.readAllStandardOutput().contains("--quality=Native|Normal|Haute"));
     }
 
     void written_png_reads_back_to_the_same_pixels_data() {
@@ -457,6 +475,78 @@ private Q_SLOTS:
         QVERIFY(dialogs->asked.back().text.startsWith(
             QStringLiteral("Impossible d'enregistrer l'image.\nErreur: ")));
         QCOMPARE(project().export_history.get_history().size(), std::size_t(2));
+    }
+
+    // Over a 600-dpi scan the export proposes its own pixels: every one kept as it is, and the
+    // resolution written, so that the plan prints at the scan's size.
+    void native_export_keeps_every_pixel_and_the_resolution() {
+        QImage scan = detailed_background(QSize(1500, 1000), false);
+        constexpr int kDotsPerMetre = 23622; // 600 dpi
+        scan.setDotsPerMeterX(kDotsPerMetre);
+        scan.setDotsPerMeterY(kDotsPerMetre);
+        project().source_image = scan;
+        window->rebuild_scene_from_models();
+        show_in_scene(*window, make_probe({100, 100}, {200, 200}));
+        QStringList offered;
+        QString proposed;
+        dialogs->dialog_answers = {[&](QDialog& dialog) {
+                                       auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+                                       auto* combo =
+                                           dialog.findChild<QComboBox*>(QStringLiteral("quality_combo"));
+                                       for (int i = 0; combo && i < combo->count(); ++i) {
+                                           offered << combo->itemText(i);
+                                       }
+                                       proposed = options ? options->quality() : QString();
+                                       return QDialog::Accepted;
+                                   },
+                                   choose_quality(QStringLiteral("Normal"))};
+        const QString native = dir.filePath(QStringLiteral("native.png"));
+        const QString normal = dir.filePath(QStringLiteral("normal.png"));
+        dialogs->file_answers = {native, normal};
+        QVERIFY(project().export_as_image());
+        QCOMPARE(proposed, QStringLiteral("Native"));
+        QCOMPARE(offered, (QStringList{QStringLiteral("Native — 1700 × 1200 px"),
+                                       QStringLiteral("Normal — 5100 × 3600 px"),
+                                       QStringLiteral("Haute — 8000 × 5647 px")}));
+        const QImage written(native);
+        QCOMPARE(written.size(), QSize(1700, 1200));
+        QCOMPARE(written.dotsPerMeterX(), kDotsPerMetre);
+        QCOMPARE(written.dotsPerMeterY(), kDotsPerMetre);
+        // Below the probe, row after row, the scan's own pixels.
+        for (int y = 300; y < 1000; y += 7) {
+            for (int x = 0; x < 1500; ++x) {
+                QCOMPARE(written.pixel(100 + x, 100 + y), scan.pixel(x, y));
+            }
+        }
+        // Enlarged three times, the picture says so: the same print size.
+        QVERIFY(project().export_as_image());
+        QCOMPARE(QImage(normal).dotsPerMeterX(), 3 * kDotsPerMetre);
+    }
+
+    // A drawn plan has no pixels of its own to keep: "Native" is not offered, and a picture that
+    // declares no resolution gets none written.
+    void without_a_background_native_is_not_offered() {
+        show_in_scene(*window, make_probe({100, 100}, {200, 200}));
+        QStringList offered;
+        QString proposed;
+        dialogs->dialog_answers = {[&](QDialog& dialog) {
+            auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+            auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("quality_combo"));
+            for (int i = 0; combo && i < combo->count(); ++i) {
+                offered << combo->itemData(i).toString();
+            }
+            proposed = options ? options->quality() : QString();
+            return options && !options->set_quality(QStringLiteral("Native")) ? QDialog::Accepted
+                                                                              : QDialog::Rejected;
+        }};
+        const QString path = dir.filePath(QStringLiteral("drawn.png"));
+        dialogs->file_answers = {path};
+        QVERIFY(project().export_as_image());
+        QCOMPARE(offered, (QStringList{QStringLiteral("Normal"), QStringLiteral("Haute")}));
+        QCOMPARE(proposed, QStringLiteral("Haute"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("pHYs"));
     }
 
     void history_keeps_ten_newest_and_forgets_deleted_files() {

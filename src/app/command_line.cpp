@@ -21,6 +21,10 @@ namespace relevio {
 
 namespace {
 
+void print_error(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
 // Headless answers, except what the command itself supplies: the one file name asked for by
 // the command it runs, and the quality of the export options.
 class CommandLineDialogs : public HeadlessUserDialogs {
@@ -31,10 +35,16 @@ public:
         return save_path_;
     }
     int exec_dialog(QDialog& dialog) override {
-        if (auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
-            options && options->set_quality(quality_)) {
+        auto* options = qobject_cast<ExportOptionsDialog*>(&dialog);
+        if (!options) {
+            return QDialog::Rejected;
+        }
+        // No quality given: the one the window proposes (Native over a background).
+        if (quality_.isEmpty() || options->set_quality(quality_)) {
             return QDialog::Accepted;
         }
+        print_error(
+            QStringLiteral("Qualité %1 indisponible : le projet n'a pas d'image de fond.").arg(quality_));
         return QDialog::Rejected;
     }
 
@@ -42,10 +52,6 @@ private:
     QString save_path_;
     QString quality_;
 };
-
-void print_error(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-}
 
 const char* annotation_key(RecordKind kind) {
     switch (kind) {
@@ -105,7 +111,7 @@ QString command_line_usage() {
         "Utilisation : relevio [--tab=1|2] [PROJET]\n"
         "              relevio --info PROJET\n"
         "              relevio --save-as=SORTIE.rvproj PROJET\n"
-        "              relevio --export=SORTIE.png [--quality=Normal|Haute] PROJET\n"
+        "              relevio --export=SORTIE.png [--quality=Native|Normal|Haute] PROJET\n"
         "              relevio --register=SORTIE.csv PROJET\n"
         "\n"
         "  PROJET                 ouvre le projet dans l'application (.rvproj, .zip, .locproj, .locproj_v3)\n"
@@ -113,7 +119,9 @@ QString command_line_usage() {
         "  --info PROJET          ouvre le projet sans fenêtre et affiche son contenu en JSON\n"
         "  --save-as=SORTIE PROJET ouvre le projet sans fenêtre et l'enregistre sous SORTIE\n"
         "  --export=SORTIE.png    ouvre le projet sans fenêtre et enregistre son image en PNG\n"
-        "  --quality=Normal|Haute qualité de l'image exportée (Haute par défaut)\n"
+        "  --quality=Native|Normal|Haute\n"
+        "                         qualité de l'image exportée : Native (un pixel par pixel de l'image\n"
+        "                         de fond, par défaut s'il y en a une), Normal ou Haute (par défaut sinon)\n"
         "  --register=SORTIE.csv  ouvre le projet sans fenêtre et exporte le registre des prélèvements\n"
         "  --help                 affiche cette aide\n");
 }
@@ -147,7 +155,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
     QString save_path;
     QString export_path;
     QString register_path;
-    QString quality = QStringLiteral("Haute");
+    QString quality;
     auto value_of = [](const QString& argument, const char* option) {
         return argument.mid(static_cast<int>(qstrlen(option)));
     };
@@ -177,8 +185,9 @@ std::optional<int> run_command_line(int argc, char** argv) {
         print_error(QStringLiteral("Une seule commande à la fois.\n\n") + command_line_usage());
         return 1;
     }
-    if (quality != QLatin1String("Normal") && quality != QLatin1String("Haute")) {
-        print_error(QStringLiteral("Qualité inconnue : %1 (Normal ou Haute).").arg(quality));
+    if (!quality.isEmpty() && quality != QLatin1String("Native") && quality != QLatin1String("Normal") &&
+        quality != QLatin1String("Haute")) {
+        print_error(QStringLiteral("Qualité inconnue : %1 (Native, Normal ou Haute).").arg(quality));
         return 1;
     }
     const QString asked_path = !export_path.isEmpty()     ? export_path

@@ -428,12 +428,31 @@ QRectF ExportService::content_rect(const ExportScene& parts) {
     return content;
 }
 
-QSize ExportService::render_size(const QRectF& grown, int upscale) {
+bool ExportService::renders_over_background(const ExportScene& parts) {
+    return background_counts(parts) && !parts.source_image.isNull();
+}
+
+double ExportService::cap_factor(const QRectF& grown, int upscale, bool over_background) {
     const double width = std::max(1.0, grown.width() * upscale);
     const double height = std::max(1.0, grown.height() * upscale);
-    const double k = std::min({1.0, EXPORT_MAX_WIDTH / width, EXPORT_MAX_HEIGHT / height,
-                               std::sqrt(EXPORT_MAX_PIXELS / (width * height))});
+    const bool native = upscale == EXPORT_UPSCALE_NATIVE && over_background;
+    const double max_width = native ? EXPORT_NATIVE_MAX_SIDE : EXPORT_MAX_WIDTH;
+    const double max_height = native ? EXPORT_NATIVE_MAX_SIDE : EXPORT_MAX_HEIGHT;
+    const double max_pixels = native ? EXPORT_NATIVE_MAX_PIXELS : EXPORT_MAX_PIXELS;
+    return std::min({1.0, max_width / width, max_height / height, std::sqrt(max_pixels / (width * height))});
+}
+
+QSize ExportService::render_size(const QRectF& grown, int upscale, bool over_background) {
+    const double width = std::max(1.0, grown.width() * upscale);
+    const double height = std::max(1.0, grown.height() * upscale);
+    const double k = cap_factor(grown, upscale, over_background);
     return QSize(std::max(1, static_cast<int>(width * k)), std::max(1, static_cast<int>(height * k)));
+}
+
+int ExportService::declared_dots_per_metre(const QImage& picture) {
+    const int dpm = picture.dotsPerMeterX();
+    // Qt gives a picture that declares nothing 96 dpi, 3780 dots a metre (rounded either way).
+    return dpm <= 0 || std::abs(dpm - 3780) <= 1 ? 0 : dpm;
 }
 
 QList<QRect> ExportService::render_bands(QSize size) {
@@ -453,12 +472,12 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
     if (content.isEmpty()) {
         return {};
     }
-    const QSize size = render_size(content, upscale);
-    const double width = std::max(1.0, content.width() * upscale);
-    const double height = std::max(1.0, content.height() * upscale);
-    const double k = std::min({1.0, EXPORT_MAX_WIDTH / width, EXPORT_MAX_HEIGHT / height,
-                               std::sqrt(EXPORT_MAX_PIXELS / (width * height))});
-    const double scale = upscale * k;
+    const bool over_background = renders_over_background(parts);
+    const QSize size = render_size(content, upscale, over_background);
+    const double scale = upscale * cap_factor(content, upscale, over_background);
+    // The background's pixels are scene units: the picture has its resolution times the scale.
+    const int source_dpm = over_background ? declared_dots_per_metre(parts.source_image) : 0;
+    last_dots_per_metre_ = source_dpm > 0 ? static_cast<int>(std::lround(source_dpm * scale)) : 0;
 
     Buffers& buffers = upscale > 1 ? export_buffers_ : preview_buffers_;
     QImage& canvas = buffers.canvas;
@@ -553,7 +572,7 @@ QImage ExportService::create_final_image(const ExportScene& parts, int upscale, 
 }
 
 QString ExportService::write_png(const QImage& rgb, const QString& path, const ExportProgress& progress,
-                                 SessionTempFolder* session) {
+                                 SessionTempFolder* session, int dots_per_metre) {
     const QImage pixels =
         rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888);
     // Beside the target under a name a later start removes: a kill leaves no stray file.
@@ -562,7 +581,7 @@ QString ExportService::write_png(const QImage& rgb, const QString& path, const E
     if (!file.open(&failure)) {
         return failure;
     }
-    const QString reason = write_parallel_png(pixels, file.device(), progress);
+    const QString reason = write_parallel_png(pixels, file.device(), progress, dots_per_metre);
     if (!reason.isEmpty()) {
         return reason;
     }

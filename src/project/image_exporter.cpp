@@ -83,7 +83,13 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
     } catch (...) {
         preview = QImage();
     }
-    ExportOptionsDialog options(std::move(preview), parent);
+    // The preview is the native rendering: chosen, it is written as it is.
+    const int preview_dpm = service_.last_dots_per_metre();
+    const QRectF content = ExportService::content_rect(parts).adjusted(
+        -PROJECT_EXPORT_MARGIN, -PROJECT_EXPORT_MARGIN, PROJECT_EXPORT_MARGIN, PROJECT_EXPORT_MARGIN);
+    ExportOptionsDialog options(
+        preview, parent,
+        ExportOptionsDialog::choices_for(content.size(), ExportService::renders_over_background(parts)));
     if (user_dialogs().exec_dialog(options) != QDialog::Accepted) {
         return false;
     }
@@ -102,9 +108,12 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
     try {
         progress.step(QStringLiteral("Préparation de l'image..."), 10);
         progress.step(QStringLiteral("Rendu haute résolution..."), 20);
-        const QImage image = service_.create_final_image(parts, upscale, parent, [&progress](double done) {
-            progress.set(20 + static_cast<int>(done * 40));
-        });
+        const bool reuse = upscale == EXPORT_UPSCALE_NATIVE && !preview.isNull();
+        const QImage image =
+            reuse ? preview : service_.create_final_image(parts, upscale, parent, [&progress](double done) {
+                progress.set(20 + static_cast<int>(done * 40));
+            });
+        const int dots_per_metre = reuse ? preview_dpm : service_.last_dots_per_metre();
         progress.step(QStringLiteral("Finalisation..."), 60);
         if (image.isNull()) {
             user_dialogs().show_message(UserDialogs::MessageKind::Warning, parent,
@@ -114,7 +123,7 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
         }
         const QString error = ExportService::write_png(
             image, path, [&progress](double done) { progress.set(60 + static_cast<int>(done * 39)); },
-            session_);
+            session_, dots_per_metre);
         if (!error.isEmpty()) {
             log().error(QStringLiteral("Erreur lors de l'export de l'image : %1").arg(error));
             user_dialogs().show_message(

@@ -161,8 +161,8 @@ bool write_chunk(QIODevice& device, const char type[4], const unsigned char* fir
 
 } // namespace
 
-QString write_parallel_png(const QImage& rgb, QIODevice& device,
-                           const std::function<void(double)>& progress) {
+QString write_parallel_png(const QImage& rgb, QIODevice& device, const std::function<void(double)>& progress,
+                           int dots_per_metre) {
     if (rgb.format() != QImage::Format_RGB888 || rgb.isNull()) {
         return QStringLiteral("format d'image inattendu");
     }
@@ -228,6 +228,14 @@ QString write_parallel_png(const QImage& rgb, QIODevice& device,
     errno = 0;
     bool written = device.write(reinterpret_cast<const char*>(signature), 8) == 8 &&
                    write_chunk(device, "IHDR", header.data(), header.size());
+    if (dots_per_metre > 0) {
+        // The same density both ways, in dots per metre (unit 1): a scan prints at its own size.
+        std::vector<unsigned char> density;
+        append_be32(density, static_cast<quint32>(dots_per_metre));
+        append_be32(density, static_cast<quint32>(dots_per_metre));
+        density.push_back(1);
+        written = written && write_chunk(device, "pHYs", density.data(), density.size());
+    }
     // One IDAT chunk per part: a reader concatenates them into the one zlib stream.
     written = written && write_chunk(device, "IDAT", zlib_header, 2);
     for (std::size_t i = 0; written && i < chunks.size(); ++i) {

@@ -15,8 +15,9 @@ namespace relevio {
 // (each chunk but the last ends on a byte-aligned flush; the check value is combined), so an export
 // of 44 megapixels writes in a fraction of the single-thread time. Any PNG reader reads the result.
 // Progress runs from 0 to 1 on the calling thread, which works too.
+// `dots_per_metre`, when not 0, is written as the resolution (a pHYs chunk).
 // Returns an empty text on success, else the reason.
 QString write_parallel_png(const QImage& rgb, QIODevice& device,
-                           const std::function<void(double)>& progress = {});
+                           const std::function<void(double)>& progress = {}, int dots_per_metre = 0);
 
 } // namespace relevio
