@@ -256,7 +256,10 @@ private Q_SLOTS:
         PreferencesDialog dialog(&settings, nullptr);
         QCOMPARE(dialog.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
                  QStringLiteral("background-color: #9A9A9A;"));
-        QCOMPARE(dialog.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 80.0);
+        // 80 cm, in plan units of 2 cm, shown in centimetres.
+        QCOMPARE(dialog.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 40.0);
+        QCOMPARE(dialog.spin(QStringLiteral("preferences.defaults.door_width"))->text(),
+                 QStringLiteral("80 cm"));
         QCOMPARE(dialog.shortcut_editor(QStringLiteral("ann_copy"))->keySequence(),
                  QKeySequence(QStringLiteral("Ctrl+C")));
         QVERIFY(!dialog.shortcut_editor(QStringLiteral("tool_zpso")));
@@ -304,11 +307,11 @@ private Q_SLOTS:
         }
         QCOMPARE(AppSettingsManager(settings_path())
                      .get_double(QStringLiteral("preferences.defaults.door_width"), 0),
-                 80.0);
+                 40.0);
         PreferencesDialog again(&settings, nullptr);
         QCOMPARE(again.color_button(QStringLiteral("preferences.general.grid_color_dark"))->styleSheet(),
                  QStringLiteral("background-color: #9A9A9A;"));
-        QCOMPARE(again.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 80.0);
+        QCOMPARE(again.spin(QStringLiteral("preferences.defaults.door_width"))->value(), 40.0);
         QCOMPARE(again.shortcut_editor(QStringLiteral("tool_sv"))->keySequence(),
                  QKeySequence(QStringLiteral("S")));
     }
@@ -459,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Raccourcis Clavier - Relevio"));
         QCOMPARE(sheet.sections().size(), std::size_t(4));
         const int all = visible_row_texts(sheet).size();
-        QCOMPARE(all, 28);
+        QCOMPARE(all, 30);
 
         sheet.search_edit()->setText(QStringLiteral("ctrl"));
         QVERIFY(visible_row_texts(sheet).isEmpty());
@@ -468,7 +471,7 @@ private Q_SLOTS:
         }
 
         sheet.search_edit()->setText(QStringLiteral("ann_"));
-        QCOMPARE(visible_row_texts(sheet).size(), 7);
+        QCOMPARE(visible_row_texts(sheet).size(), 8);
 
         sheet.search_edit()->setText(QStringLiteral("ZOOM"));
         QCOMPARE(visible_row_texts(sheet),

@@ -4,13 +4,14 @@
 #include "annotator/tools/tool_manager.h"
 #include "app/animated_splash.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
-#include "base/widgets/dock_widgets.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
-#include "base/widgets/premium_progress_bar.h"
-#include "base/scripted_user_dialogs.h"
 #include "app/startup.h"
+#include "base/app_constants.h"
+#include "base/app_settings_manager.h"
+#include "base/scripted_user_dialogs.h"
+#include "base/widgets/dock_widgets.h"
+#include "base/widgets/premium_progress_bar.h"
 #include "core/interactive_graphics_view.h"
 #include "project/project_manager.h"
 
@@ -68,7 +69,8 @@ private Q_SLOTS:
         QVERIFY(window.adjustment_dock->isHidden());
         QCOMPARE(window.statusBar()->objectName(), QStringLiteral("MainStatusBar"));
         QCOMPARE(window.size(), QSize(1280, 720));
-        QCOMPARE(window.tab_bar->currentIndex(), 0);
+        // A first start shows the annotations, where the welcome screen is.
+        QCOMPARE(window.tab_bar->currentIndex(), ANNOTATOR_TAB_INDEX);
     }
 
     void title_follows_the_saved_state_and_the_file_name() {
@@ -254,9 +256,12 @@ private Q_SLOTS:
         QVERIFY(restored.properties_dock->isHidden());
         QVERIFY(!restored.toggle_tools_action->isChecked());
         QVERIFY(!restored.toggle_properties_action->isChecked());
-        // The plan tab, shown first, hides the "Gestion" dock; the annotator brings it back.
+        // The annotator, shown first, shows the "Gestion" dock; the plan tab hides it, and the
+        // annotator brings it back.
+        QVERIFY(restored.toggle_gestion_action->isChecked());
+        restored.tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
         QVERIFY(!restored.toggle_gestion_action->isChecked());
-        restored.tab_bar->setCurrentIndex(1);
+        restored.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
         QVERIFY(restored.toggle_gestion_action->isChecked());
         QVERIFY(!restored.toggle_adjustment_action->isChecked());
         restored.toggle_tools_action->trigger();
@@ -281,7 +286,10 @@ private Q_SLOTS:
                 std::abs(window.properties_dock->width() - 300) < 4,
                 qPrintable(QStringLiteral("start %1: %2").arg(start).arg(window.properties_dock->width())));
             QCOMPARE(window.context->settings_manager->get(key).get<int>(), 300);
-            QVERIFY(std::abs(window.tools_dock->width() - 200) < 4);
+            // At least its 200 px: the annotator, shown first, widens it until every tool's
+            // label fits.
+            QVERIFY2(window.tools_dock->width() >= 196,
+                     qPrintable(QStringLiteral("tools %1").arg(window.tools_dock->width())));
             QVERIFY(window.close());
         }
     }
@@ -295,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         InteractiveGraphicsView* view = window.canvas_view;
         ToolManager& tools = *window.context->tool_manager;
-        QCOMPARE(window.tab_bar->currentIndex(), 0);
+        window.tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
         QCOMPARE(view->dragMode(), QGraphicsView::NoDrag); // the edit tool waits on the plan tab
         QVERIFY(!view->hasMouseTracking());
         window.tab_bar->setCurrentIndex(1);

@@ -1,14 +1,24 @@
 #include "support/annotation_builders.h"
 #include "support/test_support.h"
 
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/tools/tool_manager.h"
 #include "app/app_context.h"
-#include "base/app_settings_manager.h"
 #include "app/main_action_handler.h"
 #include "app/main_window.h"
+#include "base/app_constants.h"
+#include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
+#include "core/base_polygon_tool.h"
 #include "core/history_manager.h"
+#include "core/interactive_graphics_view.h"
+#include "core/records/plan_models.h"
+#include "plan/plan_drawer_tab.h"
+#include "plan/plan_tab_event_handler.h"
+#include "plan/tools/create_wall_tool.h"
+#include "plan/tools/plan_tool_manager.h"
 #include "project/project_manager.h"
+#include "ui/status_indicators_widget.h"
 
 #include <QTabBar>
 
@@ -17,10 +27,12 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 using namespace relevio;
@@ -64,11 +76,12 @@ private Q_SLOTS:
                          "Ouvrir Projet...", "Enregistrer", "Enregistrer sous...", "—", "Enregistrer l'image",
                          "Exporter le registre des prélèvements...", "—", "Imprimer...", "—", "Quitter"}));
         QCOMPARE(entries(bar[1]->menu()),
-                 (QStringList{"Annuler (Plan)", "Rétablir (Plan)", "—", "Ouvrir un Plan (.plan)...",
-                              "Sauvegarder le Plan (.plan)...", "—", "Effacer le plan..."}));
+                 (QStringList{"Annuler (Plan)", "Rétablir (Plan)", "Tout sélectionner (Plan)", "—",
+                              "Ouvrir un Plan (.plan)...", "Sauvegarder le Plan (.plan)...", "—",
+                              "Effacer le plan..."}));
         QCOMPARE(entries(bar[2]->menu()),
-                 (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "—", "Copier", "Coller",
-                              "Coller sur place", "—", "Grouper", "Dégrouper", "—",
+                 (QStringList{"Annuler", "Rétablir", "—", "Supprimer", "Tout sélectionner", "—", "Copier",
+                              "Coller", "Coller sur place", "—", "Grouper", "Dégrouper", "—",
                               "Renuméroter les prélèvements...", "Insérer la légende des résultats"}));
         QCOMPARE(entries(bar[3]->menu()),
                  (QStringList{"Panneau d'Ajustement", "—", "Rogner Image", "Adapter à la vue (Annotation)", "—",
@@ -81,11 +94,11 @@ private Q_SLOTS:
                  (QStringList{"⌨ Raccourcis Clavier...", "—", "Changer de Thème (Clair/Sombre)", "Préférences...", "—",
                               "Vérifier les mises à jour...", "Signaler un problème...", "—",
                               "Récupérer un projet depuis une archive...", "Afficher le README...", "À propos de..."}));
-        QCOMPARE(
-            window.actions.keys(),
-            (QStringList{"file_new_blank", "file_new", "file_open", "file_save", "file_save_as", "file_print",
-                         "plan_undo", "plan_redo", "ann_undo", "ann_redo", "ann_delete", "ann_copy",
-                         "ann_paste", "ann_paste_inplace", "ann_group", "ann_ungroup", "tool_crop"}));
+        QCOMPARE(window.actions.keys(),
+                 (QStringList{"file_new_blank", "file_new", "file_open", "file_save", "file_save_as",
+                              "file_print", "plan_undo", "plan_redo", "plan_select_all", "ann_undo",
+                              "ann_redo", "ann_delete", "ann_select_all", "ann_copy", "ann_paste",
+                              "ann_paste_inplace", "ann_group", "ann_ungroup", "tool_crop"}));
     }
 
     void shortcuts_come_from_the_settings_with_table_defaults() {
@@ -240,6 +253,110 @@ private Q_SLOTS:
         window.tab_bar->setCurrentIndex(1);
         QCOMPARE(shown_menus().mid(1, 2), (QStringList{"Édition", "Image"}));
         QVERIFY(window.actions.value(QStringLiteral("tool_crop"))->isEnabled());
+        window.context->project_manager->work_is_saved = true;
+    }
+
+    // Ctrl+A selects what the tab shows; Escape ends a gesture first, and only then clears the
+    // selection. The status bar counts the selection of the tab shown.
+    void select_all_and_escape_on_both_tabs() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.tab_bar->currentIndex(), ANNOTATOR_TAB_INDEX);
+        StatusIndicatorsWidget& indicators = *window.status_indicators;
+        QGraphicsScene& scene = *window.context->scene;
+        show_in_scene(window, make_shape({100, 100}));
+        show_in_scene(window, make_shape({300, 100}));
+        window.canvas_view->setFocus();
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(scene.selectedItems().size(), 2);
+        QCOMPARE(indicators.selection_label()->text(), QStringLiteral("2 sélectionnés"));
+        // A zone being drawn takes the first Escape; the second clears the selection.
+        window.context->tool_manager->activate_tool(QStringLiteral("tool_zone"));
+        for (QGraphicsItem* item : scene.items()) {
+            if (as_annotation_item(item)) {
+                item->setSelected(true);
+            }
+        }
+        const auto click = [&window](QPointF at) {
+            QTest::mouseClick(window.canvas_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              window.canvas_view->mapFromScene(at));
+        };
+        click({50, 300});
+        click({200, 300});
+        auto* zone = dynamic_cast<BasePolygonTool*>(window.context->tool_manager->get_active_tool());
+        QVERIFY(zone && !zone->points().isEmpty());
+        const int selected = static_cast<int>(scene.selectedItems().size());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(zone->points().isEmpty());
+        QCOMPARE(static_cast<int>(scene.selectedItems().size()), selected);
+        window.context->tool_manager->activate_tool(QStringLiteral("tool_edit"));
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(scene.selectedItems().isEmpty());
+        QVERIFY(indicators.selection_label()->isHidden());
+
+        // The plan tab: its own selection, counted on its own.
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        window.tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+        QVERIFY(indicators.selection_label()->isHidden());
+        PlanDrawerTab& plan = *window.plan_drawer_tab_widget;
+        RecordList walls;
+        for (int i = 0; i < 3; ++i) {
+            walls.push_back(WallModel::create({{"id", "w" + std::to_string(i)},
+                                               {"p1", Json::array({0, 100 * i})},
+                                               {"p2", Json::array({200, 100 * i})},
+                                               {"thickness", 8.0}}));
+        }
+        plan.event_handler->install_records(walls);
+        plan.plan_view->setFocus();
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(plan.plan_scene->selectedItems().size(), 3);
+        QCOMPARE(indicators.selection_label()->text(), QStringLiteral("3 sélectionnés"));
+        QCOMPARE(scene.selectedItems().size(), 2);
+        // A wall chain under way takes Escape first.
+        plan.tool_manager->activate_tool(QStringLiteral("tool_wall"));
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::mouseClick(plan.plan_view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          plan.plan_view->mapFromScene(QPointF(400, 400)));
+        auto* wall_tool = dynamic_cast<CreateWallTool*>(plan.tool_manager->get_active_tool());
+        QVERIFY(wall_tool && !wall_tool->points().isEmpty());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(wall_tool->points().isEmpty());
+        QCOMPARE(plan.plan_scene->selectedItems().size(), 3);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(plan.plan_scene->selectedItems().isEmpty());
+        // The zoom shown is the plan view's.
+        QCOMPARE(
+            indicators.zoom_label()->text(),
+            QStringLiteral("Zoom: %1%").arg(static_cast<long long>(plan.plan_view->transform().m11() * 100)));
+        window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        // The annotator's scene is rebuilt on the way back, and its count is the one shown.
+        QCOMPARE(indicators.selection_label()->isHidden(), scene.selectedItems().isEmpty());
+        QCOMPARE(indicators.zoom_label()->text(),
+                 QStringLiteral("Zoom: %1%")
+                     .arg(static_cast<long long>(window.canvas_view->transform().m11() * 100)));
+        QCOMPARE(indicators.cursor_label()->text(), QStringLiteral("X: –, Y: –"));
+        QVERIFY(!indicators.cursor_label()->isHidden());
+        window.context->project_manager->work_is_saved = true;
+        plan.work_is_saved = true;
+    }
+
+    // The blank plan is drawn on the plan tab: the window goes there and says so.
+    void a_new_blank_project_opens_the_plan_tab() {
+        MainWindow window(QStringLiteral("Lexend"), true);
+        window.show();
+        QCOMPARE(window.tab_bar->currentIndex(), ANNOTATOR_TAB_INDEX);
+        window.actions.value(QStringLiteral("file_new_blank"))->trigger();
+        QCOMPARE(window.tab_bar->currentIndex(), PLAN_TAB_INDEX);
+        QVERIFY(window.statusBar()->currentMessage().startsWith(QStringLiteral("Nouveau plan vierge")));
+        // Declined, nothing moves.
+        window.tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        window.context->mark_as_unsaved();
+        dialogs->choice_answers = {2}; // "Annuler"
+        window.actions.value(QStringLiteral("file_new_blank"))->trigger();
+        QCOMPARE(window.tab_bar->currentIndex(), ANNOTATOR_TAB_INDEX);
         window.context->project_manager->work_is_saved = true;
     }
 

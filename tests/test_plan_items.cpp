@@ -485,17 +485,17 @@ private Q_SLOTS:
     void room_area_data() {
         QTest::addColumn<QList<QPointF>>("points");
         QTest::addColumn<QString>("area");
-        QTest::newRow("2 by 1 metres") << QList<QPointF>{{0, 0}, {100, 0}, {100, 50}, {0, 50}} << "2.00";
-        QTest::newRow("clockwise") << QList<QPointF>{{0, 0}, {0, 50}, {100, 50}, {100, 0}} << "2.00";
-        QTest::newRow("collinear") << QList<QPointF>{{0, 0}, {50, 0}, {100, 0}} << "0.00";
-        QTest::newRow("triangle") << QList<QPointF>{{0, 0}, {50, 0}, {0, 50}} << "0.50";
+        QTest::newRow("2 by 1 metres") << QList<QPointF>{{0, 0}, {100, 0}, {100, 50}, {0, 50}} << "2,00";
+        QTest::newRow("clockwise") << QList<QPointF>{{0, 0}, {0, 50}, {100, 50}, {100, 0}} << "2,00";
+        QTest::newRow("collinear") << QList<QPointF>{{0, 0}, {50, 0}, {100, 0}} << "0,00";
+        QTest::newRow("triangle") << QList<QPointF>{{0, 0}, {50, 0}, {0, 50}} << "0,50";
         QTest::newRow("L shape") << QList<QPointF>{{0, 0},     {200, 0},   {200, 100},
                                                    {100, 100}, {100, 200}, {0, 200}}
-                                 << "12.00";
-        QTest::newRow("tie goes to even") << QList<QPointF>{{0, 0}, {25, 0}, {0, 25}} << "0.12";
+                                 << "12,00";
+        QTest::newRow("tie goes to even") << QList<QPointF>{{0, 0}, {25, 0}, {0, 25}} << "0,12";
         QTest::newRow("just below a tie")
-            << QList<QPointF>{{0, 0}, {100.25, 0}, {100.25, 50}, {0, 50}} << "2.00";
-        QTest::newRow("just above a tie") << QList<QPointF>{{0, 0}, {12.5, 0}, {12.5, 5}, {0, 5}} << "0.03";
+            << QList<QPointF>{{0, 0}, {100.25, 0}, {100.25, 50}, {0, 50}} << "2,00";
+        QTest::newRow("just above a tie") << QList<QPointF>{{0, 0}, {12.5, 0}, {12.5, 5}, {0, 5}} << "0,03";
     }
     void room_area() {
         QFETCH(QList<QPointF>, points);
@@ -534,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(item->brush().color(), QColor(255, 0, 0, 60));
         QCOMPARE(item->pen().color(), QColor(255, 0, 0, 200));
         QCOMPARE(item->label().defaultTextColor(), QColor(255, 0, 0, 200));
-        QVERIFY(item->label().toPlainText().endsWith(QStringLiteral("4.00 m²")));
+        QVERIFY(item->label().toPlainText().endsWith(QStringLiteral("4,00 m²")));
         QVERIFY(near(item->label().mapRectToParent(item->label().boundingRect()).center(),
                      item->boundingRect().center()));
     }
@@ -706,12 +706,12 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("p2");
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("angle");
-        QTest::newRow("170 across") << QPointF(170, 0) << "3.40 m" << 0.0;
-        QTest::newRow("100 down") << QPointF(0, 100) << "2.00 m" << 90.0;
-        QTest::newRow("oblique") << QPointF(30, 40) << "1.00 m" << 53.130102354155978;
-        QTest::newRow("leftwards") << QPointF(-100, 0) << "2.00 m" << 180.0;
-        QTest::newRow("upwards") << QPointF(0, -25) << "0.50 m" << -90.0;
-        QTest::newRow("no length") << QPointF(0, 0) << "0.00 m" << 0.0;
+        QTest::newRow("170 across") << QPointF(170, 0) << "3,40 m" << 0.0;
+        QTest::newRow("100 down") << QPointF(0, 100) << "2,00 m" << 90.0;
+        QTest::newRow("oblique") << QPointF(30, 40) << "1,00 m" << 53.130102354155978;
+        QTest::newRow("leftwards") << QPointF(-100, 0) << "2,00 m" << 180.0;
+        QTest::newRow("upwards") << QPointF(0, -25) << "0,50 m" << -90.0;
+        QTest::newRow("no length") << QPointF(0, 0) << "0,00 m" << 0.0;
     }
     void dimension_label() {
         QFETCH(QPointF, p2);
@@ -832,11 +832,11 @@ private Q_SLOTS:
     void two_decimals_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 2.0 << "2.00";
-        QTest::newRow("exact tie") << 0.125 << "0.12";
-        QTest::newRow("below half") << 2.675 << "2.67";
-        QTest::newRow("above half") << 0.025 << "0.03";
-        QTest::newRow("large") << 1234.567 << "1234.57";
+        QTest::newRow("whole") << 2.0 << "2,00";
+        QTest::newRow("exact tie") << 0.125 << "0,12";
+        QTest::newRow("below half") << 2.675 << "2,67";
+        QTest::newRow("above half") << 0.025 << "0,03";
+        QTest::newRow("large") << 1234.567 << "1234,57";
     }
     void two_decimals() {
         QFETCH(double, value);

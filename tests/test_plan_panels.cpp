@@ -4,6 +4,7 @@
 #include "app/app_context.h"
 #include "base/app_settings_manager.h"
 #include "base/scripted_user_dialogs.h"
+#include "base/widgets/centimetre_spin_box.h"
 #include "base/widgets/dock_widgets.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
@@ -238,12 +239,12 @@ private Q_SLOTS:
                    }
                })
             << "thickness"
-            << "11.0" << 3;
+            << "9.5" << 3;
         QTest::newRow("wall thickness typed")
             << wall("w", {0, 0}, {200, 0})
             << Gesture([](PropertiesManager& m) { type_and_return(m.wall_panel()->thickness_spin, "25"); })
             << "thickness"
-            << "25.0" << 1;
+            << "12.5" << 1;
         QTest::newRow("wall colour") << wall("w", {0, 0}, {200, 0}) << Gesture([](PropertiesManager& m) {
             m.wall_panel()->color_button->click();
         }) << "color_hex"
@@ -256,7 +257,7 @@ private Q_SLOTS:
             << door("d")
             << Gesture([](PropertiesManager& m) { type_and_return(m.door_panel()->width_spin, "120"); })
             << "width"
-            << "120.0" << 1;
+            << "60.0" << 1;
         QTest::newRow("door hinge mirror")
             << door("d") << Gesture([](PropertiesManager& m) { m.door_panel()->h_mirror_button->click(); })
             << "hinge_side"
@@ -273,16 +274,16 @@ private Q_SLOTS:
         QTest::newRow("window width step")
             << window_record("f")
             << Gesture([](PropertiesManager& m) { m.door_panel()->width_spin->stepBy(-1); }) << "width"
-            << "79.0" << 1;
+            << "79.5" << 1;
         QTest::newRow("furniture width step")
             << furniture("m")
             << Gesture([](PropertiesManager& m) { m.furniture_panel()->width_spin->stepBy(1); }) << "width"
-            << "51.0" << 1;
+            << "50.5" << 1;
         QTest::newRow("furniture height typed") << furniture("m") << Gesture([](PropertiesManager& m) {
             type_and_return(m.furniture_panel()->height_spin,
                             QStringLiteral("75") + QLocale().decimalPoint() + QStringLiteral("5"));
         }) << "height"
-                                                << "75.5" << 1;
+                                                << "37.75" << 1;
         QTest::newRow("furniture colour")
             << furniture("m")
             << Gesture([](PropertiesManager& m) { m.furniture_panel()->color_button->click(); }) << "color_hex"
@@ -303,7 +304,7 @@ private Q_SLOTS:
         QTest::newRow("stairs width step")
             << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel()->width_spin->stepBy(5); })
             << "width"
-            << "75.0" << 1;
+            << "72.5" << 1;
         QTest::newRow("stairs colour")
             << stairs("s") << Gesture([](PropertiesManager& m) { m.stairs_panel()->color_button->click(); })
             << "color_hex"
@@ -347,11 +348,11 @@ private Q_SLOTS:
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");
         type_and_return(manager().wall_panel()->thickness_spin, "30");
-        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 30.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 15.0);
         history().undo();
         QCOMPARE(manager().wall_panel()->thickness_spin->value(), 8.0);
         history().redo();
-        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 30.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 15.0);
         QCOMPARE(recorded(history()), 1);
     }
 
@@ -435,21 +436,48 @@ private Q_SLOTS:
         QCOMPARE(record("d")->real("width"), 95.0);
     }
 
+    // ---- Lengths in real centimetres over plan units ------------------------------------------
+
+    void lengths_are_typed_and_shown_in_centimetres_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << "30" << 15.0 << "30 cm";
+        QTest::newRow("comma") << "30,5" << 15.25 << "30,5 cm";
+        QTest::newRow("point taken as comma") << "12.25" << 6.125 << "12,25 cm";
+        QTest::newRow("the digit past the maximum refused") << "999" << 49.5 << "99 cm";
+        QTest::newRow("three decimals, refused past the second") << "1,255" << 0.625 << "1,25 cm";
+    }
+    void lengths_are_typed_and_shown_in_centimetres() {
+        QFETCH(QString, typed);
+        QFETCH(double, units);
+        QFETCH(QString, shown);
+        CentimetreSpinBox spin;
+        spin.set_centimetre_range(1, 200);
+        spin.setValue(8.0);
+        spin.show();
+        type_and_return(&spin, typed);
+        QCOMPARE(spin.value(), units);
+        QCOMPARE(spin.text(), shown);
+        // An arrow step is one centimetre.
+        spin.stepBy(1);
+        QCOMPARE(spin.value(), units + 0.5);
+    }
+
     // ---- Values out of the fields' ranges ----------------------------------------------------
 
     void a_thin_wall_from_a_file_is_shown_at_the_lower_bound_and_left_alone() {
-        add(wall("w", {0, 0}, {200, 0}, 0.5));
+        add(wall("w", {0, 0}, {200, 0}, 0.2));
         select_only("w");
-        QCOMPARE(manager().wall_panel()->thickness_spin->text(),
-                 QStringLiteral("1,00 cm").replace(',', QLocale().decimalPoint()));
+        QCOMPARE(manager().wall_panel()->thickness_spin->text(), QStringLiteral("1 cm"));
         QVERIFY(!history().can_undo());
-        QCOMPARE(record("w")->real("thickness"), 0.5);
+        QCOMPARE(record("w")->real("thickness"), 0.2);
         // Leaving the field untouched records nothing either.
         manager().wall_panel()->thickness_spin->setFocus();
         ui.window->properties_dock->setFocus();
         tab().plan_scene->clearSelection();
         QVERIFY(!history().can_undo());
-        QCOMPARE(record("w")->real("thickness"), 0.5);
+        QCOMPARE(record("w")->real("thickness"), 0.2);
     }
 
     // ---- Furniture: the size of the next symbol ----------------------------------------------
@@ -458,19 +486,24 @@ private Q_SLOTS:
         ui.use("tool_toilet");
         FurniturePropertiesPanel& panel = *manager().furniture_panel();
         QCOMPARE(manager().current_panel(), &panel);
-        QCOMPARE(panel.width_spin->value(), 30.0);
-        QCOMPARE(panel.height_spin->value(), 50.0);
-        type_and_return(panel.width_spin, "40");
+        // A WC of 40 × 70 cm, in plan units of 2 cm.
+        QCOMPARE(panel.width_spin->value(), 20.0);
+        QCOMPARE(panel.height_spin->value(), 35.0);
+        QCOMPARE(panel.width_spin->text(), QStringLiteral("40 cm"));
+        type_and_return(panel.width_spin, "50");
         QVERIFY(!history().can_undo()); // no selected record
         ui.click({400, 400});
         QCOMPARE(tab().project_items().size(), std::size_t{1});
         const RecordPtr placed = tab().project_items().front();
         QCOMPARE(placed->text("symbol_type"), QStringLiteral("wc"));
-        QCOMPARE(placed->real("width"), 40.0);
-        QCOMPARE(placed->real("height"), 50.0);
+        QCOMPARE(placed->real("width"), 25.0);
+        QCOMPARE(placed->real("height"), 35.0);
+        // Each symbol keeps its own size; the typed one stays with the WC.
         ui.use("tool_shower");
-        QCOMPARE(panel.width_spin->value(), 50.0);
-        QCOMPARE(panel.height_spin->value(), 50.0);
+        QCOMPARE(panel.width_spin->value(), 45.0);
+        QCOMPARE(panel.height_spin->value(), 45.0);
+        ui.use("tool_toilet");
+        QCOMPARE(panel.width_spin->value(), 25.0);
     }
 
     void a_plan_panel_shown_for_a_tool_edits_no_record() {
@@ -481,11 +514,20 @@ private Q_SLOTS:
         ui.use("tool_wall");
         tab().plan_scene->clearSelection();
         QCOMPARE(manager().current_panel(), manager().wall_panel());
-        // The values last shown stay; their edits reach no wall.
-        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 20.0);
-        type_and_return(manager().wall_panel()->thickness_spin, "44");
+        // The panel shows the next wall, not the one last selected; its edits reach no wall but
+        // the next ones.
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 8.0);
+        type_and_return(manager().wall_panel()->thickness_spin, "30");
         QCOMPARE(recorded(history()), 1);
-        QCOMPARE(record("w")->real("thickness"), 20.0);
+        QCOMPARE(record("w")->real("thickness"), 10.0);
+        ui.click({0, 400});
+        ui.click({200, 400});
+        ui.click({200, 600});
+        QCOMPARE(tab().project_items().size(), std::size_t{3});
+        for (std::size_t index = 1; index < 3; ++index) {
+            QCOMPARE(tab().project_items()[index]->real("thickness"), 15.0);
+        }
+        QCOMPARE(manager().wall_panel()->thickness_spin->text(), QStringLiteral("30 cm"));
     }
 
     // ---- Rooms and their label ---------------------------------------------------------------
@@ -516,7 +558,7 @@ private Q_SLOTS:
         select_only("r");
         type_and_return(manager().room_panel()->name_edit, "Cave");
         select_only("a");
-        type_only(manager().wall_panel()->thickness_spin, "8");
+        type_only(manager().wall_panel()->thickness_spin, "16");
         QTest::keyClick(manager().wall_panel()->thickness_spin, Qt::Key_Return);
         tab().plan_view->setFocus();
         QCOMPARE(recorded(history()), 0);
@@ -532,7 +574,7 @@ private Q_SLOTS:
         QVERIFY(!history().can_undo());
         // The selection moves without the field losing the focus (a menu, a shortcut, a tool).
         select_only("b");
-        QCOMPARE(record("a")->real("thickness"), 42.0);
+        QCOMPARE(record("a")->real("thickness"), 21.0);
         QCOMPARE(record("b")->real("thickness"), 12.0);
         QCOMPARE(manager().wall_panel()->thickness_spin->value(), 12.0);
         QCOMPARE(manager().wall_panel()->shown_record_id(), QStringLiteral("b"));
@@ -551,7 +593,7 @@ private Q_SLOTS:
         type_only(manager().door_panel()->width_spin, "150");
         select_only("s");
         QCOMPARE(manager().current_panel(), manager().stairs_panel());
-        QCOMPARE(record("d")->real("width"), 150.0);
+        QCOMPARE(record("d")->real("width"), 75.0);
         QCOMPARE(record("s")->real("width"), 70.0);
         QCOMPARE(recorded(history()), 1);
     }
@@ -560,7 +602,7 @@ private Q_SLOTS:
         add(wall("a", {100, 100}, {300, 100}));
         add(wall("b", {100, 300}, {300, 300}));
         select_only("a");
-        type_only(manager().wall_panel()->thickness_spin, "16");
+        type_only(manager().wall_panel()->thickness_spin, "32");
         // A click on the canvas takes the focus before the scene sees the press.
         ui.click({200, 300});
         QCOMPARE(tab().selection.size(), 1);
@@ -592,14 +634,14 @@ private Q_SLOTS:
     void undo_with_a_value_still_being_typed_undoes_that_value() {
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");
-        manager().wall_panel()->thickness_spin->stepBy(2);
+        manager().wall_panel()->thickness_spin->stepBy(2); // 16 cm + 2 cm
         type_only(manager().wall_panel()->thickness_spin, "50");
         // The unified undo action, reached from the menu: the field keeps the focus.
         history().undo();
-        QCOMPARE(record("w")->real("thickness"), 10.0);
-        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 10.0);
+        QCOMPARE(record("w")->real("thickness"), 9.0);
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 9.0);
         history().redo();
-        QCOMPARE(record("w")->real("thickness"), 50.0);
+        QCOMPARE(record("w")->real("thickness"), 25.0);
         QCOMPARE(recorded(history()), 2);
     }
 
@@ -625,7 +667,7 @@ private Q_SLOTS:
         const int annotator_steps = recorded(*ui.window->context->history_manager);
         ui.window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
         QVERIFY(manager().current_panel() != manager().stairs_panel());
-        QCOMPARE(record("s")->real("width"), 33.0);
+        QCOMPARE(record("s")->real("width"), 16.5);
         QCOMPARE(recorded(history()), 1);
         QCOMPARE(recorded(*ui.window->context->history_manager), annotator_steps);
         // Back on the plan (the scene is rebuilt), undo acts on the stairs shown.
@@ -641,7 +683,7 @@ private Q_SLOTS:
         ui.window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
         select_only("m");
         manager().furniture_panel()->height_spin->stepBy(2);
-        QCOMPARE(as_plan_item(tab().find_item_by_model_id("m"))->model()->real("height"), 52.0);
+        QCOMPARE(as_plan_item(tab().find_item_by_model_id("m"))->model()->real("height"), 51.0);
         QCOMPARE(recorded(history()), 1);
     }
 

@@ -247,11 +247,11 @@ private Q_SLOTS:
         ui.click({200, 200});
         ui.hover({200, 100});
         const auto* label = static_cast<const QGraphicsTextItem*>(wall_tool()->feedback_label());
-        QCOMPARE(label->toPlainText(), QStringLiteral("2.00 m | 90.0°"));
+        QCOMPARE(label->toPlainText(), QStringLiteral("2,00 m | 90,0°"));
         QCOMPARE(label->pos(), QPointF(215, 115));
         ui.hover({200, 300});
-        QCOMPARE(label->toPlainText(), QStringLiteral("2.00 m | 270.0°"));
-        QCOMPARE(CreateWallTool::feedback_text({0, 0}, {170, 0}), QStringLiteral("3.40 m | 0.0°"));
+        QCOMPARE(label->toPlainText(), QStringLiteral("2,00 m | 270,0°"));
+        QCOMPARE(CreateWallTool::feedback_text({0, 0}, {170, 0}), QStringLiteral("3,40 m | 0,0°"));
     }
 
     void right_click_and_double_click_end_the_chain() {
@@ -330,12 +330,13 @@ private Q_SLOTS:
         QCOMPARE(door->real("y"), 300.0);
         QCOMPARE(door->real("angle"), 0.0);
         QCOMPARE(door->real("thickness"), 20.0);
-        QCOMPARE(door->real("width"), 80.0);
+        QCOMPARE(door->real("width"), 40.0); // 80 cm
         QVERIFY(!tool->preview_item());
-        // The classic leaf opens towards positive local y from the hinge at (40, 0).
+        // The classic leaf opens towards positive local y from the hinge at (20, 0): the middle of the
+        // leaf is inside, its mirror image is not.
         QGraphicsItem* item = ui.tab->find_item_by_model_id(door->id());
-        QVERIFY(item->contains(item->mapFromScene(QPointF(180 + 11.7, 300 + 28.3))));
-        QVERIFY(!item->contains(item->mapFromScene(QPointF(180 + 11.7, 300 - 28.3))));
+        QVERIFY(item->contains(item->mapFromScene(QPointF(180 + 5.86, 300 + 14.14))));
+        QVERIFY(!item->contains(item->mapFromScene(QPointF(180 + 5.86, 300 - 14.14))));
     }
 
     void openings_need_a_wall_within_thirty_units_data() {
@@ -354,7 +355,7 @@ private Q_SLOTS:
         if (placed) {
             QVERIFY(WindowModel::is(plan().back()));
             QCOMPARE(plan().back()->real("angle"), 90.0);
-            QCOMPARE(plan().back()->real("width"), 100.0);
+            QCOMPARE(plan().back()->real("width"), 50.0); // 1 m
             QCOMPARE(plan().back()->real("x"), 100.0);
         }
     }
@@ -375,15 +376,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
         QTest::newRow("wc") << "tool_toilet"
-                            << "wc" << 30.0 << 50.0;
+                            << "wc" << 20.0 << 35.0;
         QTest::newRow("sink") << "tool_sink"
-                              << "sink" << 50.0 << 50.0;
+                              << "sink" << 30.0 << 22.5;
         QTest::newRow("bathtub") << "tool_bathtub"
-                                 << "bathtub" << 50.0 << 50.0;
+                                 << "bathtub" << 85.0 << 35.0;
         QTest::newRow("shower") << "tool_shower"
-                                << "shower" << 50.0 << 50.0;
+                                << "shower" << 45.0 << 45.0;
         QTest::newRow("kitchen sink") << "tool_kitchen_sink"
-                                      << "kitchen_sink" << 50.0 << 50.0;
+                                      << "kitchen_sink" << 60.0 << 30.0;
     }
     void furniture_is_centred_on_the_click_at_its_tool_size() {
         QFETCH(QString, tool);
@@ -402,14 +403,6 @@ private Q_SLOTS:
         const QGraphicsItem* item = ui.tab->find_item_by_model_id(record->id());
         QCOMPARE(item->sceneBoundingRect().adjusted(5, 35, -5, -5),
                  QRectF(213 - width / 2, 187 - height / 2, width, height));
-    }
-
-    void the_furniture_panel_size_wins_when_offered() {
-        ui.tab->hooks().furniture_panel_size = [] { return std::optional<QSizeF>(QSizeF(60, 40)); };
-        ui.use("tool_bathtub");
-        ui.click({300, 300});
-        QCOMPARE(plan()[0]->real("width"), 60.0);
-        QCOMPARE(plan()[0]->real("height"), 40.0);
     }
 
     void plan_text_asks_for_its_text() {
@@ -442,7 +435,7 @@ private Q_SLOTS:
         auto* item = dynamic_cast<RoomItem*>(ui.tab->find_item_by_model_id(room->id()));
         QVERIFY(item);
         QVERIFY(item->label().toPlainText().startsWith(QStringLiteral("Salle de bain")));
-        QVERIFY(item->label().toPlainText().endsWith(QStringLiteral("2.00 m²")));
+        QVERIFY(item->label().toPlainText().endsWith(QStringLiteral("2,00 m²")));
         auto* tool = static_cast<CreateRoomTool*>(ui.tab->tool_manager->get_active_tool());
         QVERIFY(tool->points().isEmpty());
         QVERIFY(ui.viewport()->hasMouseTracking());

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(paths(reread.get(QStringLiteral("recent_projects"))), paths(entries));
     }
 
-    void missing_files_are_ignored_and_pruned() {
+    void missing_files_are_not_added_and_gone_ones_stay_listed() {
         AppSettingsManager settings(dir.filePath(QStringLiteral("settings2.json")));
         RecentProjectsManager recent(settings);
         recent.add_project(dir.filePath(QStringLiteral("absent.rvproj")));
@@ -60,8 +60,10 @@ private Q_SLOTS:
         const QString gone = make_file(QStringLiteral("gone.rvproj"));
         recent.add_project(kept);
         recent.add_project(gone);
+        // A file on a stick that is unplugged comes back: only the user takes it off the list.
         QFile::remove(gone);
-        QCOMPARE(paths(recent.get_recent_projects()), QStringList{kept});
+        QCOMPARE(paths(recent.get_recent_projects()), (QStringList{gone, kept}));
+        recent.remove_project(gone);
         AppSettingsManager reread(dir.filePath(QStringLiteral("settings2.json")));
         QCOMPARE(paths(reread.get(QStringLiteral("recent_projects"))), QStringList{kept});
         // Paths are compared as texts: another spelling of the same file is another entry.

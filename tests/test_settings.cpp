@@ -116,6 +116,38 @@ private Q_SLOTS:
                  QStringLiteral("#505050"));
     }
 
+    void plan_sizes_of_the_first_release_become_real_ones_once_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<double>("door");
+        QTest::addColumn<double>("window");
+        // The former defaults were 1.6 m and 2 m shown as 80 and 100 cm: they become 80 cm and 1 m.
+        QTest::newRow("former defaults") << QByteArray(R"({"preferences": {"defaults": {"door_width": 80.0,
+            "window_width": 100.0, "wall_thickness": 8.0}}})")
+                                         << 40.0 << 50.0;
+        QTest::newRow("sizes the user chose") << QByteArray(R"({"preferences": {"defaults": {"door_width": 45,
+            "window_width": 100}}})") << 45.0 << 50.0;
+        // Once migrated, a size equal to a former default is the user's.
+        QTest::newRow("already real") << QByteArray(R"({"preferences": {"defaults": {"door_width": 80,
+            "window_width": 100, "real_sizes": true}}})")
+                                      << 80.0 << 100.0;
+        QTest::newRow("no defaults at all") << QByteArray("{}") << 40.0 << 50.0;
+    }
+    void plan_sizes_of_the_first_release_become_real_ones_once() {
+        QFETCH(QByteArray, stored);
+        QFETCH(double, door);
+        QFETCH(double, window);
+        write_file(path(), stored);
+        {
+            AppSettingsManager settings(path());
+            QCOMPARE(settings.get_double(QStringLiteral("preferences.defaults.door_width"), 0), door);
+            QCOMPARE(settings.get_double(QStringLiteral("preferences.defaults.window_width"), 0), window);
+            QCOMPARE(settings.get_double(QStringLiteral("preferences.defaults.wall_thickness"), 0), 8.0);
+            settings.flush();
+        }
+        AppSettingsManager again(path());
+        QCOMPARE(again.get_double(QStringLiteral("preferences.defaults.door_width"), 0), door);
+    }
+
     void former_save_keys_give_way_to_a_plain_save_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("save");

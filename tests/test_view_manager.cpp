@@ -168,6 +168,7 @@ private Q_SLOTS:
         project->annotations = before;
         project->current_image_path = QStringLiteral("/ancien/plan.png");
         window->tab_bar->setCurrentIndex(1);
+        window->rebuild_scene_from_models();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QImage dropped(64, 48, QImage::Format_RGB32);

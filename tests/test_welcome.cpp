@@ -64,7 +64,7 @@ private Q_SLOTS:
         }
         QCOMPARE(titles, QStringList({"Nouveau Projet", "Ouvrir Projet", "Coller Image", "Guide"}));
         QCOMPARE(descriptions,
-                 QStringList({"Créer un projet vierge", "Charger un projet existant",
+                 QStringList({"Partir d'un scan ou d'une photo du plan", "Charger un projet existant",
                               "Importer depuis le presse-papiers", "Découvrir les fonctionnalités"}));
     }
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
         }
     }
 
-    void recent_projects_show_hide_and_forget_vanished_files() {
+    void recent_projects_show_and_offer_to_forget_vanished_files() {
         AppSettingsManager settings;
         WelcomeServices services;
         services.settings = &settings;
@@ -128,15 +128,34 @@ private Q_SLOTS:
         QCOMPARE(cards[0]->name(), QStringLiteral("chantier"));
         QCOMPARE(cards[0]->path(), kept);
 
+        // A vanished file is still listed, said to be missing; a click says so and asks before
+        // forgetting it.
         QFile::remove(gone);
-        QTest::mouseClick(cards[1], Qt::LeftButton);
-        QVERIFY(dialogs->asked.empty());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!welcome.shows_current_state());
         welcome.load_recent_projects();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cards = welcome.recent_cards();
+        QCOMPARE(cards.size(), 2);
+        const auto path_text = [](RecentProjectCard* card) {
+            return card->findChild<ElidedLabel*>(QStringLiteral("RecentProjectPath"))->full_text();
+        };
+        QCOMPARE(path_text(cards[1]), QStringLiteral("Introuvable : ") + QDir::toNativeSeparators(gone));
+        QCOMPARE(path_text(cards[0]), QDir::toNativeSeparators(kept));
+        dialogs->yes_no_answers = {false};
+        QTest::mouseClick(cards[1], Qt::LeftButton);
+        QCOMPARE(dialogs->asked.size(), std::size_t(1));
+        QCOMPARE(dialogs->asked[0].title, QStringLiteral("Projet introuvable"));
+        QVERIFY(dialogs->asked[0].text.contains(QDir::toNativeSeparators(gone)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cards = welcome.recent_cards();
+        QCOMPARE(cards.size(), 2);
+        dialogs->yes_no_answers = {true};
+        QTest::mouseClick(cards[1], Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         cards = welcome.recent_cards();
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards[0]->path(), kept);
+        QCOMPARE(RecentProjectsManager(settings).get_recent_projects().size(), std::size_t(1));
     }
 
     void shown_while_the_project_is_empty_and_gone_as_soon_as_it_is_not() {

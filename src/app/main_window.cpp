@@ -1,12 +1,14 @@
 #include "app/main_window.h"
 
 #include "core/scene_clearing.h"
+#include "core/scene_selection.h"
 #include "panels/properties_manager.h"
 
 #include "annotator/annotator_action_handler.h"
 #include "annotator/annotator_tab.h"
 #include "annotator/clipboard_image_import.h"
 #include "annotator/commands/update_properties_command.h"
+#include "annotator/items/annotation_item_protocol.h"
 #include "annotator/items/text_item.h"
 #include "annotator/tools/tool_manager.h"
 #include "annotator/view_manager.h"
@@ -28,6 +30,7 @@
 #include "core/unified_undo.h"
 #include "panels/image_adjustment_panel.h"
 #include "panels/layer_manager_widget.h"
+#include "plan/items/plan_item_protocol.h"
 #include "plan/plan_drawer_tab.h"
 #include "plan/plan_tab_event_handler.h"
 #include "plan/tools/plan_tool_manager.h"
@@ -41,18 +44,22 @@
 #include "ui/toast_manager.h"
 #include "ui/welcome_screen_widget.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSettings>
@@ -60,6 +67,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -123,8 +131,9 @@ MainWindow::MainWindow(const QString& font_family, bool headless, QWidget* paren
 void MainWindow::connect_project_actions() {
     ProjectManager* project = context->project_manager.get();
     const std::vector<std::pair<const char*, bool (ProjectManager::*)()>> commands = {
-        {"file_new_blank", &ProjectManager::new_blank_project}, {"file_new", &ProjectManager::new_project},
-        {"file_open", &ProjectManager::open_project},           {"file_save", &ProjectManager::save_project},
+        {"file_new", &ProjectManager::new_project},
+        {"file_open", &ProjectManager::open_project},
+        {"file_save", &ProjectManager::save_project},
         {"file_save_as", &ProjectManager::save_project_as},
     };
     for (const auto& [id, command] : commands) {
@@ -132,6 +141,17 @@ void MainWindow::connect_project_actions() {
         action->setEnabled(true);
         connect(action, &QAction::triggered, project, [project, command = command] { (project->*command)(); });
     }
+    // A blank plan is drawn on the plan tab: the window goes there and says so.
+    QAction* new_blank = actions.value(QStringLiteral("file_new_blank"));
+    new_blank->setEnabled(true);
+    connect(new_blank, &QAction::triggered, this, [this, project] {
+        if (project->new_blank_project()) {
+            tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+            statusBar()->showMessage(
+                QStringLiteral("Nouveau plan vierge : dessinez les murs avec les outils de l'onglet Plan."),
+                8000);
+        }
+    });
 }
 
 void MainWindow::create_tool_shortcuts() {
@@ -172,6 +192,12 @@ void MainWindow::connect_annotator_actions() {
         action->setEnabled(true);
     }
     connect(ungroup_action, &QAction::triggered, tab, &AnnotatorTab::ungroup_selection);
+    QAction* select_all = actions.value(QStringLiteral("ann_select_all"));
+    select_all->setEnabled(true);
+    connect(select_all, &QAction::triggered, this, [this] {
+        select_all_top_level(*context->scene,
+                             [](const QGraphicsItem* item) { return as_annotation_item(item) != nullptr; });
+    });
     // The crop entry and its key C activate the crop tool and check its palette button, like the
     // other tool keys, so the palette always shows the active tool.
     QAction* crop = actions.value(QStringLiteral("tool_crop"));
@@ -784,6 +810,13 @@ void MainWindow::fit_plan_view() {
 
 void MainWindow::connect_plan_actions() {
     PlanDrawerTab* tab = plan_drawer_tab_widget;
+    QAction* select_all = actions.value(QStringLiteral("plan_select_all"));
+    select_all->setEnabled(true);
+    connect(select_all, &QAction::triggered, tab, [tab] {
+        select_all_top_level(*tab->plan_scene, [](const QGraphicsItem* item) {
+            return dynamic_cast<const PlanItemProtocol*>(item);
+        });
+    });
     connect(plan_file_actions.value(QStringLiteral("plan_open_file")), &QAction::triggered, tab,
             &PlanDrawerTab::open_plan);
     connect(plan_file_actions.value(QStringLiteral("plan_save_file")), &QAction::triggered, tab,
@@ -815,7 +848,8 @@ void MainWindow::restore_geometry_and_state() {
     if (settings.value(QLatin1String(kMaximizedKey), QStringLiteral("false")).toString() == QLatin1String("true")) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
-    const int tab = settings.value(QLatin1String(kLastTabKey), 0).toInt();
+    // A first start opens on the annotations, where the welcome screen is.
+    const int tab = settings.value(QLatin1String(kLastTabKey), ANNOTATOR_TAB_INDEX).toInt();
     if (tab >= 0 && tab < tab_bar->count()) {
         tab_bar->setCurrentIndex(tab);
     }
@@ -855,6 +889,24 @@ void MainWindow::on_properties_dock_width_changed(int width) {
     }
     last_stored_properties_width = clamped;
     context->settings_manager->set(QStringLiteral("preferences.general.properties_dock_width"), clamped);
+}
+
+bool MainWindow::escape_clears_selection(QKeyEvent* event) {
+    // Escape ends a gesture first: a button held, or a tool that took the key, keeps the selection.
+    // In a panel field the key belongs to the field.
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier ||
+        QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return false;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+                  qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus) ||
+                  qobject_cast<const QComboBox*>(focus))) {
+        return false;
+    }
+    QGraphicsScene* scene =
+        tab_bar->currentIndex() == PLAN_TAB_INDEX ? plan_drawer_tab_widget->plan_scene : context->scene;
+    return scene && clear_selection(*scene);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -901,6 +953,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
                 return;
             }
         }
+    }
+    if (escape_clears_selection(event)) {
+        event->accept();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }

@@ -227,6 +227,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Escape with no gesture under way clears the current tab's selection; true when it did.
+    bool escape_clears_selection(QKeyEvent* event);
     void setup_unified_undo();
     void connect_project_actions();
     void connect_annotator_actions();

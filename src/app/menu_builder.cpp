@@ -92,6 +92,7 @@ void MenuBuilder::build_plan_menu() {
     w.plan_redo_action = add_table_action(w.plan_edit_menu, "plan_redo");
     w.plan_undo_action->setEnabled(false);
     w.plan_redo_action->setEnabled(false);
+    add_table_action(w.plan_edit_menu, "plan_select_all");
     // Standalone plan files and the confirming clear: outside the action map, which holds the
     // configurable shortcuts.
     w.plan_edit_menu->addSeparator();
@@ -122,6 +123,7 @@ void MenuBuilder::build_edit_menu() {
     w.ann_edit_menu->addSeparator();
     w.delete_action = add_table_action(w.ann_edit_menu, "ann_delete");
     w.delete_action->setEnabled(false);
+    add_table_action(w.ann_edit_menu, "ann_select_all");
     w.ann_edit_menu->addSeparator();
     w.copy_action = add_table_action(w.ann_edit_menu, "ann_copy");
     w.paste_action = add_table_action(w.ann_edit_menu, "ann_paste");

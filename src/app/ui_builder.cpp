@@ -259,12 +259,24 @@ void UIBuilder::setup_status_bar() {
     window_->status_progress = new StatusProgressWidget(status);
     status->addPermanentWidget(window_->status_progress, 0);
     window_->status_progress->hide();
-    // The selection count follows the annotator's scene; the plan tab's selection is its own.
-    QGraphicsScene* scene = window_->context->scene;
-    QObject::connect(scene, &QGraphicsScene::selectionChanged, window_->status_indicators,
-                     [indicators = window_->status_indicators, scene] {
-                         indicators->set_selection_count(static_cast<int>(scene->selectedItems().size()));
-                     });
+    // The selection count is that of the tab shown.
+    const std::pair<QGraphicsScene*, int> scenes[] = {
+        {window_->context->scene, ANNOTATOR_TAB_INDEX},
+        {window_->plan_drawer_tab_widget ? window_->plan_drawer_tab_widget->plan_scene : nullptr,
+         PLAN_TAB_INDEX}};
+    for (const auto& [scene, tab] : scenes) {
+        if (!scene) {
+            continue;
+        }
+        QObject::connect(scene, &QGraphicsScene::selectionChanged, window_->status_indicators,
+                         [indicators = window_->status_indicators, scene = scene, tab = tab,
+                          tabs = QPointer<QTabBar>(window_->tab_bar)] {
+                             if (tabs && tabs->currentIndex() == tab) {
+                                 indicators->set_selection_count(
+                                     static_cast<int>(scene->selectedItems().size()));
+                             }
+                         });
+    }
 }
 
 } // namespace relevio

@@ -183,6 +183,21 @@ void UIManager::on_tab_changed(int index) {
     show_menus_of_tab(index);
     window_.update_unified_undo_redo_actions();
     update_properties_panel();
+    // The status bar tells of the tab shown: its view's zoom and its own selection. The pointer is
+    // not over that view until it moves there.
+    if (window_.status_indicators) {
+        InteractiveGraphicsView* view =
+            annotator
+                ? window_.canvas_view
+                : (window_.plan_drawer_tab_widget ? window_.plan_drawer_tab_widget->plan_view : nullptr);
+        if (view) {
+            window_.status_indicators->set_zoom(view->transform().m11() * 100.0);
+        }
+        window_.status_indicators->set_cursor_outside();
+        const QGraphicsScene* scene = view ? view->scene() : nullptr;
+        window_.status_indicators->set_selection_count(scene ? static_cast<int>(scene->selectedItems().size())
+                                                             : 0);
+    }
 }
 
 void UIManager::finish_tool(BaseTool* tool) {

@@ -57,6 +57,35 @@ void upgrade_former_defaults(Json& settings) {
     }
 }
 
+// The first plan defaults were a door of 80 and a window of 100 plan units, shown as centimetres
+// though they are 1.6 m and 2 m. A file from then ("real_sizes" absent) that still holds them gets
+// the real sizes once; a size the user chose is left as it is.
+void upgrade_former_plan_sizes(Json& settings, bool former_file) {
+    if (!former_file || !settings.contains("preferences") || !settings["preferences"].is_object() ||
+        !settings["preferences"].contains("defaults") || !settings["preferences"]["defaults"].is_object()) {
+        return;
+    }
+    Json& defaults = settings["preferences"]["defaults"];
+    const struct {
+        const char* key;
+        double former;
+        double current;
+    } sizes[] = {{"door_width", 80.0, 40.0}, {"window_width", 100.0, 50.0}};
+    for (const auto& size : sizes) {
+        if (defaults.contains(size.key) && defaults[size.key].is_number() &&
+            defaults[size.key].get<double>() == size.former) {
+            defaults[size.key] = size.current;
+        }
+    }
+    defaults["real_sizes"] = true;
+}
+
+bool has_real_plan_sizes(const Json& settings) {
+    return settings.contains("preferences") && settings["preferences"].is_object() &&
+           settings["preferences"].contains("defaults") && settings["preferences"]["defaults"].is_object() &&
+           settings["preferences"]["defaults"].contains("real_sizes");
+}
+
 void merge_defaults(Json& target, const Json& defaults) {
     for (auto it = defaults.begin(); it != defaults.end(); ++it) {
         if (it.value().is_object()) {
@@ -85,8 +114,10 @@ Json AppSettingsManager::_get_default_settings() {
     general["properties_dock_width"] = 230;
     Json wall_defaults = Json::object();
     wall_defaults["wall_thickness"] = 8.0;
-    wall_defaults["door_width"] = 80.0;
-    wall_defaults["window_width"] = 100.0;
+    // Plan units, 50 to the metre: a door of 80 cm, a window of 100 cm.
+    wall_defaults["door_width"] = 40.0;
+    wall_defaults["window_width"] = 50.0;
+    wall_defaults["real_sizes"] = true;
     Json preferences = Json::object();
     preferences["general"] = general;
     preferences["defaults"] = wall_defaults;
@@ -129,8 +160,10 @@ void AppSettingsManager::load() {
     if (loaded.is_discarded() || !loaded.is_object()) {
         return;
     }
+    const bool former_plan_sizes = !has_real_plan_sizes(loaded);
     merge_defaults(loaded, _get_default_settings());
     upgrade_former_defaults(loaded);
+    upgrade_former_plan_sizes(loaded, former_plan_sizes);
     settings_ = std::move(loaded);
     cache_.clear();
 }

@@ -75,6 +75,10 @@ void BasePolygonTool::on_key_press(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return) {
         finalize_drawing();
     } else if (event->key() == Qt::Key_Escape) {
+        // Escape with nothing drawn is left to the window, which then clears the selection.
+        if (!points_.isEmpty()) {
+            event->accept();
+        }
         reset();
     }
 }

@@ -80,15 +80,19 @@ QRect InteractiveGraphicsView::active_layer_label_rect() const {
 
 void InteractiveGraphicsView::fit_to_rect(const QRectF& rect) {
     fitInView(rect, Qt::KeepAspectRatio);
-    if (isVisible())
+    if (isVisible()) {
         pending_fit_.reset();
-    else
+        report_zoom();
+    } else {
         pending_fit_ = rect;
+    }
 }
 
 void InteractiveGraphicsView::apply_pending_fit() {
-    if (pending_fit_ && isVisible() && !viewport()->size().isEmpty())
+    if (pending_fit_ && isVisible() && !viewport()->size().isEmpty()) {
         fitInView(*pending_fit_, Qt::KeepAspectRatio);
+        report_zoom();
+    }
 }
 
 void InteractiveGraphicsView::resizeEvent(QResizeEvent* event) {

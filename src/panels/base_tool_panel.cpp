@@ -1,5 +1,6 @@
 #include "panels/base_tool_panel.h"
 
+#include "base/widgets/centimetre_spin_box.h"
 #include "base/widgets/form_grid.h"
 
 #include <QAbstractButton>
@@ -88,11 +89,10 @@ void BaseToolPanel::update_display(const Record& record) {
 
 QDoubleSpinBox* BaseToolPanel::make_length_spin(const char* object_name, double minimum, double maximum,
                                                 const QString& tooltip, const QString& accessible_name) {
-    auto* spin = new QDoubleSpinBox(this);
+    // Real centimetres on screen over the records' plan units.
+    auto* spin = new CentimetreSpinBox(this);
     spin->setObjectName(QLatin1String(object_name));
-    spin->setDecimals(2);
-    spin->setRange(minimum, maximum);
-    spin->setSuffix(QStringLiteral(" cm"));
+    spin->set_centimetre_range(minimum, maximum);
     spin->setToolTip(tooltip);
     spin->setAccessibleName(accessible_name);
     // Each value is one undo step: "25" typed must not pass through a 2 cm wall on its way.

@@ -57,7 +57,8 @@ protected:
     void _emit_property_change(const QString& key, const Json& value) { emit_property_change(key, value); }
     virtual void show_record(const Record& record) = 0;
 
-    // A length field: two decimals, " cm", the range given; typed values count once confirmed.
+    // A length field in real centimetres (range given in centimetres) over a value in plan units;
+    // typed values count once confirmed.
     QDoubleSpinBox* make_length_spin(const char* object_name, double minimum, double maximum,
                                      const QString& tooltip, const QString& accessible_name);
     // A colour button; `show_color` paints it with a record's colour.

@@ -47,7 +47,7 @@ DoorPropertiesPanel::DoorPropertiesPanel(QWidget* parent)
     style_combo->setAccessibleName(QStringLiteral("Style de porte"));
     style_label = add_field_row(grid, QStringLiteral("Style :"), style_combo);
     width_spin =
-        make_length_spin("width_spin", 20.0, 500.0, QStringLiteral("Largeur de l'ouverture en centimètres."),
+        make_length_spin("width_spin", 20.0, 1000.0, QStringLiteral("Largeur de l'ouverture en centimètres."),
                          QStringLiteral("Largeur de l'ouverture"));
     add_field_row(grid, QStringLiteral("Largeur :"), width_spin);
     color_button =

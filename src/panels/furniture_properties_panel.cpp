@@ -1,23 +1,20 @@
 #include "panels/furniture_properties_panel.h"
 
-#include "plan/tools/place_furniture_tool.h"
-#include "plan/tools/plan_tool_manager.h"
-
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QPushButton>
 
 namespace relevio {
 
-FurniturePropertiesPanel::FurniturePropertiesPanel(PlanToolManager* tool_manager, QWidget* parent)
-    : BaseToolPanel(QStringLiteral("Propriétés du Mobilier"), parent), tool_manager_(tool_manager) {
+FurniturePropertiesPanel::FurniturePropertiesPanel(QWidget* parent)
+    : BaseToolPanel(QStringLiteral("Propriétés du Mobilier"), parent) {
     QGridLayout* grid = add_form_section().second;
     width_spin =
-        make_length_spin("width_spin", 10.0, 500.0, QStringLiteral("Largeur du mobilier en centimètres."),
+        make_length_spin("width_spin", 10.0, 1000.0, QStringLiteral("Largeur du mobilier en centimètres."),
                          QStringLiteral("Largeur du mobilier"));
     add_field_row(grid, QStringLiteral("Largeur :"), width_spin);
     height_spin =
-        make_length_spin("height_spin", 10.0, 500.0, QStringLiteral("Hauteur du mobilier en centimètres."),
+        make_length_spin("height_spin", 10.0, 1000.0, QStringLiteral("Hauteur du mobilier en centimètres."),
                          QStringLiteral("Hauteur du mobilier"));
     add_field_row(grid, QStringLiteral("Hauteur :"), height_spin);
     color_button =
@@ -34,17 +31,6 @@ void FurniturePropertiesPanel::show_record(const Record& record) {
     width_spin->setValue(record_real(record, "width", width_spin->value()));
     height_spin->setValue(record_real(record, "height", height_spin->value()));
     show_color(color_button, record_text(record, "color_hex"));
-}
-
-void FurniturePropertiesPanel::update_for_tool(const Json& /*style*/) {
-    const auto* tool =
-        tool_manager_ ? dynamic_cast<const PlaceFurnitureTool*>(tool_manager_->get_active_tool()) : nullptr;
-    if (!tool) {
-        return;
-    }
-    // Emitted like any edit: with nothing selected they reach no record.
-    width_spin->setValue(tool->default_width);
-    height_spin->setValue(tool->default_height > 0 ? tool->default_height : tool->default_width);
 }
 
 QSizeF FurniturePropertiesPanel::current_size() const {

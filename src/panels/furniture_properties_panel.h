@@ -9,22 +9,16 @@ class QPushButton;
 
 namespace relevio {
 
-class PlanToolManager;
-
 // Edits the selected sanitary symbol's size and colour. With a furniture tool active and nothing
-// selected it holds the size of the next symbol: the tool's default, which the user may change.
+// selected it shows the size of the next symbol, which the user may change.
 class FurniturePropertiesPanel : public BaseToolPanel {
     Q_OBJECT
 public:
-    // Without a tool manager the tool mode keeps the values last shown.
-    explicit FurniturePropertiesPanel(PlanToolManager* tool_manager = nullptr, QWidget* parent = nullptr);
+    explicit FurniturePropertiesPanel(QWidget* parent = nullptr);
 
     Json get_changes(const Record* record) override;
     void focus_first_field() override;
-    bool has_update_for_tool() const override { return true; }
-    void update_for_tool(const Json& style = Json()) override;
-
-    // The size the furniture tool gives the next symbol.
+    // The width and height the fields show.
     QSizeF current_size() const;
 
     QDoubleSpinBox* width_spin = nullptr;
@@ -33,9 +27,6 @@ public:
 
 protected:
     void show_record(const Record& record) override;
-
-private:
-    PlanToolManager* tool_manager_;
 };
 
 } // namespace relevio

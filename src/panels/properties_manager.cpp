@@ -253,7 +253,6 @@ PropertiesManager::~PropertiesManager() {
     if (plan_tab_guard_) {
         plan_tab_guard_->hooks().current_panel = nullptr;
         plan_tab_guard_->hooks().commit_panel_edit = nullptr;
-        plan_tab_guard_->hooks().furniture_panel_size = nullptr;
     }
 }
 
@@ -422,7 +421,7 @@ PropertyPanel* PropertiesManager::build_plan_panel(PanelId id) {
         break;
     }
     case PanelId::Furniture: {
-        auto* furniture = new FurniturePropertiesPanel(tab ? tab->tool_manager.get() : nullptr);
+        auto* furniture = new FurniturePropertiesPanel;
         color_button = furniture->color_button;
         built = furniture;
         break;
@@ -469,13 +468,6 @@ void PropertiesManager::connect_plan_tab() {
             }
         }
     };
-    tab->hooks().furniture_panel_size = [guard]() -> std::optional<QSizeF> {
-        FurniturePropertiesPanel* furniture = guard ? guard->furniture_panel() : nullptr;
-        if (!furniture) {
-            return std::nullopt;
-        }
-        return furniture->current_size();
-    };
 }
 
 void PropertiesManager::connect_plan_panel(BaseToolPanel* panel) {
@@ -484,6 +476,13 @@ void PropertiesManager::connect_plan_panel(BaseToolPanel* panel) {
     PlanDrawerTab* tab = services_.plan_tab;
     connect(panel, &PropertyPanel::property_value_changed, tab,
             [tab, panel](const QString& key, const Json& value) {
+                if (panel->shown_record_id().isEmpty()) {
+                    // Shown for a tool: the value is for the tool's next objects.
+                    if (const std::optional<QString> tool = tab->tool_manager->get_active_tool_id()) {
+                        tab->set_next_value(*tool, key, value);
+                    }
+                    return;
+                }
                 tab->on_property_value_changed_for(panel->shown_record_id(), key, value);
             });
 }
@@ -659,6 +658,12 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& items,
         }
         PropertyPanel* chosen = panel(id);
         if (auto* plan_panel = qobject_cast<BaseToolPanel*>(chosen)) {
+            // The plan tool's next object, typed values included; its edits go to the tool.
+            const RecordPtr next =
+                services_.plan_tab ? services_.plan_tab->next_record_of_tool(active_tool_id) : nullptr;
+            if (next) {
+                plan_panel->update_display(*next);
+            }
             plan_panel->forget_record();
         }
         // What the tool's next marker will look like, its sizes grown with the picture.

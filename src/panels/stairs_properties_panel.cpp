@@ -10,7 +10,7 @@ namespace relevio {
 StairsPropertiesPanel::StairsPropertiesPanel(QWidget* parent)
     : BaseToolPanel(QStringLiteral("Propriétés de l'Escalier"), parent) {
     QGridLayout* grid = add_form_section().second;
-    width_spin = make_length_spin("width_spin", 20.0, 500.0,
+    width_spin = make_length_spin("width_spin", 20.0, 1000.0,
                                   QStringLiteral("Largeur totale de l'escalier en centimètres."),
                                   QStringLiteral("Largeur de l'escalier"));
     add_field_row(grid, QStringLiteral("Largeur :"), width_spin);

@@ -10,7 +10,7 @@ WallPropertiesPanel::WallPropertiesPanel(QWidget* parent)
     : BaseToolPanel(QStringLiteral("Propriétés du Mur"), parent) {
     QGridLayout* grid = add_form_section().second;
     thickness_spin =
-        make_length_spin("thickness_spin", 1.0, 100.0, QStringLiteral("Épaisseur du mur en centimètres."),
+        make_length_spin("thickness_spin", 1.0, 200.0, QStringLiteral("Épaisseur du mur en centimètres."),
                          QStringLiteral("Épaisseur du mur"));
     add_field_row(grid, QStringLiteral("Épaisseur :"), thickness_spin);
     color_button = make_color_button(QStringLiteral("Choisir..."),

@@ -1,5 +1,7 @@
 #include "plan/plan_drawer_tab.h"
 
+#include "core/records/plan_models.h"
+
 #include "base/app_constants.h"
 #include "base/app_settings_manager.h"
 #include "base/logger.h"
@@ -27,6 +29,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace relevio {
 
@@ -180,6 +183,53 @@ void PlanDrawerTab::check_tool_button(const QString& tool_id) {
 void PlanDrawerTab::on_tool_changed(const QString& tool_id) {
     tool_manager->activate_tool(tool_id);
     Q_EMIT selection_or_tool_changed();
+}
+
+void PlanDrawerTab::set_next_value(const QString& tool_id, const QString& key, const Json& value) {
+    if (tool_id.isEmpty() || key.isEmpty()) {
+        return;
+    }
+    Json& values = next_values_[tool_id];
+    if (!values.is_object()) {
+        values = Json::object();
+    }
+    values[key.toStdString()] = value;
+}
+
+bool PlanDrawerTab::apply_next_values(Json& values) const {
+    const std::optional<QString> tool_id = tool_manager ? tool_manager->get_active_tool_id() : std::nullopt;
+    if (!tool_id || !values.is_object()) {
+        return false;
+    }
+    const auto found = next_values_.constFind(*tool_id);
+    if (found == next_values_.constEnd()) {
+        return false;
+    }
+    static const char* const placed_keys[] = {"id",     "x",     "y",    "p1",   "p2",
+                                              "points", "angle", "text", "name", "symbol_type"};
+    bool changed = false;
+    for (auto it = found->begin(); it != found->end(); ++it) {
+        const bool placed = std::any_of(std::begin(placed_keys), std::end(placed_keys),
+                                        [&it](const char* key) { return it.key() == key; });
+        if (!placed && values.value(it.key(), Json()) != it.value()) {
+            values[it.key()] = it.value();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+RecordPtr PlanDrawerTab::next_record_of_tool(const QString& tool_id) const {
+    RecordPtr record = tool_manager ? tool_manager->default_record(tool_id) : nullptr;
+    const auto found = next_values_.constFind(tool_id);
+    if (!record || found == next_values_.constEnd()) {
+        return record;
+    }
+    Json values = record->to_json();
+    for (auto it = found->begin(); it != found->end(); ++it) {
+        values[it.key()] = it.value();
+    }
+    return create_plan_record(record->kind(), values);
 }
 
 QString PlanDrawerTab::grid_color() const {

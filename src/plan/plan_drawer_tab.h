@@ -55,8 +55,6 @@ struct PlanTabHooks {
     std::function<QString()> current_theme;
     // The canvas of the tab the window shows now: tool cursors go there.
     std::function<QGraphicsView*()> cursor_view;
-    // The furniture panel's width and height fields, read when a symbol is placed.
-    std::function<std::optional<QSizeF>()> furniture_panel_size;
 };
 
 // The plan drawer: the plan's scene and view, its own undo history, its tool manager and its tool
@@ -115,6 +113,14 @@ public:
     void check_tool_button(const QString& tool_id);
 
     void on_tool_changed(const QString& tool_id);
+    // A value typed in a tool's panel while no object is selected: the tool's next objects take
+    // it, for the rest of the session.
+    void set_next_value(const QString& tool_id, const QString& key, const Json& value);
+    // The active tool's typed values merged into the values of what it creates; where the object
+    // is and the texts asked at placing are its own. True when something changed.
+    bool apply_next_values(Json& values) const;
+    // What the tool would create now, for its panel to show; null for a tool that creates nothing.
+    RecordPtr next_record_of_tool(const QString& tool_id) const;
     void draw_grid();
     QString grid_color() const;
     // Sets the colour the plan items take for their paper (PLAN_PAPER_PROPERTY on the scene).
@@ -171,6 +177,8 @@ private:
     PlanTabHooks hooks_;
     // Lives in the tools dock while the tab is current, parentless otherwise.
     QPointer<QWidget> left_toolbar_content_;
+    // By tool id: the values typed in its panel, {key: value}.
+    QMap<QString, Json> next_values_;
 
     friend class PlanTabEventHandler;
 };

@@ -39,9 +39,10 @@ Json RecentProjectsManager::get_recent_projects() {
     if (!stored.is_array()) {
         return kept;
     }
+    // A file that is gone stays listed: a project on a stick that is not plugged in comes back,
+    // and the user is the one who says an entry is stale.
     for (const Json& entry : stored) {
-        const QString path = entry_path(entry);
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (!entry_path(entry).isEmpty()) {
             kept.push_back(entry);
         }
     }

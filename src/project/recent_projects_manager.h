@@ -16,7 +16,8 @@ public:
     explicit RecentProjectsManager(AppSettingsManager& settings);
 
     void add_project(const QString& path, const QString& name = QString());
-    // Entries whose file still exists; the pruned list is stored when something was dropped.
+    // The entries that name a file, whether or not it is there now; the pruned list is stored when
+    // something was dropped.
     Json get_recent_projects();
     void clear_recent_projects();
     void remove_project(const QString& path);

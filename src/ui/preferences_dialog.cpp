@@ -3,6 +3,7 @@
 #include "base/action_table.h"
 #include "base/app_settings_manager.h"
 #include "base/user_dialogs.h"
+#include "base/widgets/centimetre_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -53,9 +54,9 @@ const std::vector<PreferencesDialog::ShortcutGroup>& PreferencesDialog::shortcut
     static const std::vector<ShortcutGroup> groups = {
         {QStringLiteral("Fichier"), {"file_new", "file_open", "file_save", "file_save_as", "file_print"}},
         {QStringLiteral("Édition (Annotateur)"),
-         {"ann_undo", "ann_redo", "ann_delete", "ann_copy", "ann_paste", "ann_paste_inplace", "ann_group",
-          "ann_ungroup"}},
-        {QStringLiteral("Édition (Plan)"), {"plan_undo", "plan_redo"}},
+         {"ann_undo", "ann_redo", "ann_delete", "ann_select_all", "ann_copy", "ann_paste",
+          "ann_paste_inplace", "ann_group", "ann_ungroup"}},
+        {QStringLiteral("Édition (Plan)"), {"plan_undo", "plan_redo", "plan_select_all"}},
         {QStringLiteral("Outils"),
          {"tool_edit", "tool_prelevement", "tool_sv", "tool_sd", "tool_text", "tool_zone", "tool_shape",
           "tool_logo", "tool_amiante", "tool_highlight", "tool_crop"}},
@@ -136,14 +137,14 @@ QWidget* PreferencesDialog::build_general_tab() {
         double minimum;
         double maximum;
     } rows[] = {
-        {WALL_THICKNESS, QStringLiteral("Épaisseur des murs:"), 1.0, 100.0},
-        {DOOR_WIDTH, QStringLiteral("Largeur des portes:"), 30.0, 200.0},
-        {WINDOW_WIDTH, QStringLiteral("Largeur des fenêtres:"), 30.0, 500.0},
+        {WALL_THICKNESS, QStringLiteral("Épaisseur des murs:"), 1.0, 200.0},
+        {DOOR_WIDTH, QStringLiteral("Largeur des portes:"), 30.0, 400.0},
+        {WINDOW_WIDTH, QStringLiteral("Largeur des fenêtres:"), 30.0, 1000.0},
     };
     for (const auto& row : rows) {
-        auto* spin = new QDoubleSpinBox(page);
-        spin->setRange(row.minimum, row.maximum);
-        spin->setSuffix(QStringLiteral(" cm"));
+        // Real centimetres over the plan units the settings hold.
+        auto* spin = new CentimetreSpinBox(page);
+        spin->set_centimetre_range(row.minimum, row.maximum);
         spins_.insert(row.key, spin);
         form->addRow(row.label, spin);
     }

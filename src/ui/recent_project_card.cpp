@@ -11,7 +11,7 @@
 namespace relevio {
 
 RecentProjectCard::RecentProjectCard(const QString& path, const QString& name, const WelcomeColors& colors,
-                                     QWidget* parent)
+                                     QWidget* parent, bool missing)
     : QFrame(parent), path_(path), name_(name.isEmpty() ? QStringLiteral("Projet sans nom") : name) {
     setObjectName(QStringLiteral("RecentProjectCard"));
     setFixedHeight(60);
@@ -36,7 +36,9 @@ RecentProjectCard::RecentProjectCard(const QString& path, const QString& name, c
     name_label->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 600; color: %1; background: transparent; border: none;")
             .arg(colors.text_main));
-    auto* path_label = new ElidedLabel(QDir::toNativeSeparators(path_), Qt::ElideMiddle, this);
+    const QString shown_path = QDir::toNativeSeparators(path_);
+    auto* path_label = new ElidedLabel(
+        missing ? QStringLiteral("Introuvable : %1").arg(shown_path) : shown_path, Qt::ElideMiddle, this);
     path_label->setObjectName(QStringLiteral("RecentProjectPath"));
     path_label->setStyleSheet(
         QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;")

@@ -99,12 +99,22 @@ void StatusIndicatorsWidget::set_zoom(double percent) {
         zoom_label_->setText(QStringLiteral("Zoom: %1%").arg(static_cast<long long>(percent)));
     }
     zoom_label_->setVisible(shown);
+    // Once a view reports, the pointer's place shows too, with dashes until it is over the view.
+    if (shown && cursor_label_->isHidden()) {
+        set_cursor_outside();
+    }
     show_separator_unless(1, shown, {cursor_label_, selection_label_});
 }
 
 void StatusIndicatorsWidget::set_cursor_position(double x, double y) {
     cursor_label_->setText(
         QStringLiteral("X: %1, Y: %2").arg(static_cast<long long>(x)).arg(static_cast<long long>(y)));
+    cursor_label_->show();
+    separators_[2]->show();
+}
+
+void StatusIndicatorsWidget::set_cursor_outside() {
+    cursor_label_->setText(QStringLiteral("X: –, Y: –"));
     cursor_label_->show();
     separators_[2]->show();
 }

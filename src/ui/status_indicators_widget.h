@@ -30,6 +30,8 @@ public:
     // Scene coordinates, shown truncated toward zero.
     void set_cursor_position(double x, double y);
     void hide_cursor_position();
+    // The pointer is over no canvas: the position shows dashes.
+    void set_cursor_outside();
     void set_selection_count(int count);
     // Whether the current tab has a mini map. Floating over the canvas, the map then shows only
     // while part of the scene is out of view: at fit it would hide the very content it sums up.

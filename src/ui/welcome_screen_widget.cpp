@@ -4,6 +4,7 @@
 #include "base/app_settings_manager.h"
 #include "base/json.h"
 #include "base/resources.h"
+#include "base/user_dialogs.h"
 #include "project/project_manager.h"
 #include "project/recent_projects_manager.h"
 #include "ui/recent_project_card.h"
@@ -44,7 +45,8 @@ struct WelcomeCardEntry {
 
 // New, open, paste, guide: the order of the single row.
 const WelcomeCardEntry WELCOME_CARDS[] = {
-    {"Nouveau Projet", "Créer un projet vierge", "add-circle"},
+    // The card asks for the plan's picture; a blank plan to draw is in the File menu.
+    {"Nouveau Projet", "Partir d'un scan ou d'une photo du plan", "add-circle"},
     {"Ouvrir Projet", "Charger un projet existant", "open-folder"},
     {"Coller Image", "Importer depuis le presse-papiers", "image"},
     {"Guide", "Découvrir les fonctionnalités", "search"},
@@ -424,7 +426,7 @@ void WelcomeScreenWidget::load_recent_projects() {
         }
         delete item;
     }
-    const Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();
+    const Json entries = shown_entries();
     shown_recent_ = entries;
     if (!entries.is_array() || entries.empty()) {
         recent_section_->hide();
@@ -439,7 +441,7 @@ void WelcomeScreenWidget::load_recent_projects() {
         const Json name = entry.value("name", Json());
         auto* card = new RecentProjectCard(
             path, name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString(), colors_,
-            recent_list_->parentWidget());
+            recent_list_->parentWidget(), !entry.value("present", true));
         connect(card, &RecentProjectCard::clicked, this, &WelcomeScreenWidget::open_recent_project);
         recent_list_->addWidget(card);
     }
@@ -451,12 +453,33 @@ bool WelcomeScreenWidget::shows_current_state() const {
     if (WelcomeColors::theme_of(services_.settings) != colors_.theme) {
         return false;
     }
-    const Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();
-    return entries == shown_recent_;
+    return shown_entries() == shown_recent_;
+}
+
+Json WelcomeScreenWidget::shown_entries() const {
+    Json entries = recent_projects_ ? recent_projects_->get_recent_projects() : Json::array();
+    // Whether each file is there is part of what the list shows: a file coming back or going away
+    // redraws it.
+    for (Json& entry : entries) {
+        if (entry.is_object() && entry.contains("path") && entry["path"].is_string()) {
+            entry["present"] = QFileInfo::exists(QString::fromStdString(entry["path"].get<std::string>()));
+        }
+    }
+    return entries;
 }
 
 void WelcomeScreenWidget::open_recent_project(const QString& path) {
     if (!QFileInfo::exists(path)) {
+        const QString question =
+            QStringLiteral(
+                "Le projet est introuvable :\n%1\n\nIl a pu être déplacé, renommé ou se trouver sur "
+                "un support débranché.\n\nLe retirer de la liste des projets récents ?")
+                .arg(QDir::toNativeSeparators(path));
+        if (ask_yes_no(this, QStringLiteral("Projet introuvable"), question, QStringLiteral("yes")) &&
+            recent_projects_) {
+            recent_projects_->remove_project(path);
+        }
+        load_recent_projects();
         return;
     }
     if (services_.project) {

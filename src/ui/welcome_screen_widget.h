@@ -83,7 +83,10 @@ private:
     int available_height() const;
     int content_height_for(int width) const;
     QString icon_file(const QString& name) const;
+    // A project whose file is gone is said so, with the offer to take it off the list.
     void open_recent_project(const QString& path);
+    // The recent projects, each with whether its file is there ("present").
+    Json shown_entries() const;
 
     WelcomeServices services_;
     WelcomeColors colors_;

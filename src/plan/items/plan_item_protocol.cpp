@@ -108,13 +108,13 @@ QColor plan_display_color(const QGraphicsItem& item, const QColor& wanted) {
 }
 
 QString format_two_decimals(double value) {
-    // Independent of the C locale, which the toolkit sets from the user's environment.
+    // Independent of the C locale, which the toolkit sets from the user's environment; the comma
+    // is the French reader's.
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (result.ec != std::errc()) {
-        return QString::number(value, 'f', 2);
-    }
-    return QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+    QString text = result.ec != std::errc() ? QString::number(value, 'f', 2)
+                                            : QString::fromLatin1(buffer, qsizetype(result.ptr - buffer));
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace relevio

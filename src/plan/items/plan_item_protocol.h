@@ -77,8 +77,8 @@ QBrush plan_masking_brush(const QGraphicsItem& item);
 // theme's canvas. Records keep their colours; only the drawing on screen differs.
 QColor plan_display_color(const QGraphicsItem& item, const QColor& wanted);
 
-// Two decimals, ties on the exact binary value going to the even digit, as the labels of the plan
-// have always been written ("3.40", "2.00").
+// Two decimals with the French comma ("3,40", "2,00"), ties on the exact binary value going to the
+// even digit.
 QString format_two_decimals(double value);
 
 } // namespace relevio

@@ -157,7 +157,9 @@ QString CreateWallTool::feedback_text(QPointF from, QPointF to) {
     if (angle < 0) {
         angle += 360;
     }
-    return QStringLiteral("%1 m | %2°").arg(format_two_decimals(length), QString::number(angle, 'f', 1));
+    return QStringLiteral("%1 m | %2°")
+        .arg(format_two_decimals(length),
+             QString::number(angle, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 void CreateWallTool::update_feedback(QPointF raw, QPointF snapped) {
@@ -230,9 +232,12 @@ void CreateWallTool::on_double_click(QMouseEvent* event) {
 
 void CreateWallTool::on_key_press(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
+        // Escape with no chain under way is left to the window, which then clears the selection.
+        if (!points_.isEmpty()) {
+            event->accept();
+        }
         reset_tool_state();
         show_status(kFirstPointStatus);
-        event->accept();
     }
 }
 

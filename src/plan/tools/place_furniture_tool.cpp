@@ -12,28 +12,19 @@ PlaceFurnitureTool::PlaceFurnitureTool(PlanDrawerTab& tab, QString symbol, doubl
     : BaseTool(&tab), symbol_type(std::move(symbol)), default_width(width), default_height(height),
       tab_(tab) {}
 
-QSizeF PlaceFurnitureTool::placed_size() const {
-    if (tab_.hooks().furniture_panel_size) {
-        if (const std::optional<QSizeF> size = tab_.hooks().furniture_panel_size()) {
-            return *size;
-        }
-    }
-    return {default_width, default_height};
-}
-
 void PlaceFurnitureTool::on_release(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
     const QPointF at = scene_pos(event);
-    const QSizeF size = placed_size();
     Json values = Json::object();
     values["id"] = Record::new_id().toStdString();
     values["symbol_type"] = symbol_type.toStdString();
     values["x"] = at.x();
     values["y"] = at.y();
-    values["width"] = size.width();
-    values["height"] = size.height();
+    // A size typed in the panel replaces these when the record is added.
+    values["width"] = default_width;
+    values["height"] = default_height;
     add_plan_record(tab_, FurnitureModel::create(values));
 }
 

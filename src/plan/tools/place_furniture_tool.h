@@ -21,9 +21,6 @@ public:
     const double default_height;
 
 private:
-    // The furniture panel's width and height fields when the panel offers them, else the defaults.
-    QSizeF placed_size() const;
-
     PlanDrawerTab& tab_;
 };
 

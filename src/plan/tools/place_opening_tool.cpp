@@ -50,8 +50,8 @@ std::optional<WallHit> PlaceOpeningTool::_find_closest_wall_segment(const QGraph
 
 double PlaceOpeningTool::default_width() const {
     return kind_ == RecordKind::DoorModel
-               ? setting_number(tab_.settings(), QStringLiteral("preferences.defaults.door_width"), 80.0)
-               : setting_number(tab_.settings(), QStringLiteral("preferences.defaults.window_width"), 100.0);
+               ? setting_number(tab_.settings(), QStringLiteral("preferences.defaults.door_width"), 40.0)
+               : setting_number(tab_.settings(), QStringLiteral("preferences.defaults.window_width"), 50.0);
 }
 
 RecordPtr PlaceOpeningTool::build_record(const QString& id, const WallHit& hit) const {
@@ -62,6 +62,8 @@ RecordPtr PlaceOpeningTool::build_record(const QString& id, const WallHit& hit) 
     values["angle"] = hit.angle;
     values["thickness"] = hit.thickness;
     values["width"] = default_width();
+    // The preview shows what will be placed, width typed in the panel included.
+    tab_.apply_next_values(values);
     return create_plan_record(kind_, values);
 }
 

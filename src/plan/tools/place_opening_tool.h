@@ -40,11 +40,12 @@ public:
                                                              double max_dist = MAX_WALL_DISTANCE);
 
     RecordKind model_kind() const { return kind_; }
+    // The width a new opening takes from the preferences.
+    double default_width() const;
     QGraphicsItem* preview_item() const { return preview_.item(); }
     const RecordPtr& preview_model() const { return preview_model_; }
 
 private:
-    double default_width() const;
     RecordPtr build_record(const QString& id, const WallHit& hit) const;
 
     PlanDrawerTab& tab_;

@@ -2,6 +2,7 @@
 
 #include "base/user_dialogs.h"
 #include "core/base_polygon_tool.h"
+#include "core/records/plan_models.h"
 #include "core/records/record_kind.h"
 #include "plan/plan_drawer_tab.h"
 #include "plan/tools/create_line_based_tool.h"
@@ -11,6 +12,7 @@
 #include "plan/tools/place_furniture_tool.h"
 #include "plan/tools/place_opening_tool.h"
 #include "plan/tools/plan_edit_tool.h"
+#include "plan/tools/plan_tool_support.h"
 
 #include <QGraphicsView>
 
@@ -52,11 +54,13 @@ PlanToolManager::PlanToolManager(PlanDrawerTab& tab) : tab_(tab) {
         const char* symbol;
         double width;
         double height;
-    } furniture[] = {{"tool_toilet", "wc", 30, 50},
-                     {"tool_sink", "sink", 50, 50},
-                     {"tool_bathtub", "bathtub", 50, 50},
-                     {"tool_shower", "shower", 50, 50},
-                     {"tool_kitchen_sink", "kitchen_sink", 50, 50}};
+    } furniture[] = {// Plan units (2 cm each): a WC of 40 × 70 cm, a basin of 60 × 45 cm, a bath of
+                     // 170 × 70 cm, a shower tray of 90 × 90 cm, a kitchen sink of 120 × 60 cm.
+                     {"tool_toilet", "wc", 20, 35},
+                     {"tool_sink", "sink", 30, 22.5},
+                     {"tool_bathtub", "bathtub", 85, 35},
+                     {"tool_shower", "shower", 45, 45},
+                     {"tool_kitchen_sink", "kitchen_sink", 60, 30}};
     for (const auto& entry : furniture) {
         tools_.emplace_back(QLatin1String(entry.id),
                             std::make_unique<PlaceFurnitureTool>(tab, QLatin1String(entry.symbol),
@@ -66,6 +70,57 @@ PlanToolManager::PlanToolManager(PlanDrawerTab& tab) : tab_(tab) {
     tools_.emplace_back(QStringLiteral("tool_dimension"),
                         std::make_unique<CreateLineBasedTool>(tab, RecordKind::DimensionLineModel));
     tools_.emplace_back(QStringLiteral("tool_room"), std::make_unique<CreateRoomTool>(tab));
+}
+
+RecordPtr PlanToolManager::default_record(const QString& tool_id) const {
+    BaseTool* found = tool(tool_id);
+    if (!found) {
+        return nullptr;
+    }
+    const double wall_thickness =
+        setting_number(tab_.settings(), QStringLiteral("preferences.defaults.wall_thickness"), 8.0);
+    Json values = Json::object();
+    values["id"] = Record::new_id().toStdString();
+    if (tool_id == QLatin1String("tool_wall") || tool_id == QLatin1String("tool_stairs") ||
+        tool_id == QLatin1String("tool_dimension")) {
+        values["p1"] = plan_point_json({0, 0});
+        values["p2"] = plan_point_json({100, 0});
+        const RecordKind kind = tool_id == QLatin1String("tool_wall")     ? RecordKind::WallModel
+                                : tool_id == QLatin1String("tool_stairs") ? RecordKind::StairsModel
+                                                                          : RecordKind::DimensionLineModel;
+        if (kind == RecordKind::WallModel) {
+            values["thickness"] = wall_thickness;
+        }
+        return create_plan_record(kind, values);
+    }
+    if (const auto* opening = dynamic_cast<const PlaceOpeningTool*>(found)) {
+        values["x"] = 0.0;
+        values["y"] = 0.0;
+        values["width"] = opening->default_width();
+        values["thickness"] = wall_thickness;
+        return create_plan_record(opening->model_kind(), values);
+    }
+    if (const auto* furniture = dynamic_cast<const PlaceFurnitureTool*>(found)) {
+        values["x"] = 0.0;
+        values["y"] = 0.0;
+        values["symbol_type"] = furniture->symbol_type.toStdString();
+        values["width"] = furniture->default_width;
+        values["height"] = furniture->default_height;
+        return FurnitureModel::create(values);
+    }
+    if (tool_id == QLatin1String("tool_plan_text")) {
+        values["x"] = 0.0;
+        values["y"] = 0.0;
+        values["text"] = "Pièce";
+        return PlanTextModel::create(values);
+    }
+    if (tool_id == QLatin1String("tool_room")) {
+        values["points"] =
+            Json::array({plan_point_json({0, 0}), plan_point_json({100, 0}), plan_point_json({0, 100})});
+        values["name"] = "Pièce";
+        return RoomModel::create(values);
+    }
+    return nullptr;
 }
 
 PlanToolManager::~PlanToolManager() {

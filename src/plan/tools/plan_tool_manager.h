@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base_tool_manager.h"
+#include "core/records/record.h"
 
 #include <QString>
 #include <Qt>
@@ -36,6 +37,10 @@ public:
     bool has_tool_id(const QString& tool_id) const;
 
     static Qt::CursorShape cursor_for(const QString& tool_id);
+
+    // The values a tool gives what it creates, before any typed in its panel: a record of them
+    // (at a place of no meaning) for the panel to show; null for a tool that creates nothing.
+    RecordPtr default_record(const QString& tool_id) const;
 
 private:
     // The wall and room tools ask before a chain or an outline in progress is dropped.

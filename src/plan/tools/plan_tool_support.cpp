@@ -2,6 +2,7 @@
 
 #include "base/app_settings_manager.h"
 #include "core/history_service.h"
+#include "core/records/plan_models.h"
 #include "plan/commands/add_plan_item_command.h"
 #include "plan/plan_drawer_tab.h"
 
@@ -17,7 +18,13 @@ Json plan_point_json(QPointF point) {
 }
 
 void add_plan_record(PlanDrawerTab& tab, const RecordPtr& record) {
-    tab.history_service->execute(std::make_unique<AddPlanItemCommand>(tab, record));
+    // What the user typed in the tool's panel is what the next object gets.
+    RecordPtr placed = record;
+    Json values = record ? record->to_json() : Json();
+    if (record && tab.apply_next_values(values)) {
+        placed = create_plan_record(record->kind(), values);
+    }
+    tab.history_service->execute(std::make_unique<AddPlanItemCommand>(tab, placed));
 }
 
 } // namespace relevio
