@@ -255,6 +255,7 @@ private Q_SLOTS:
         QTest::newRow("16 bits") << int(QImage::Format_RGBA64);
         QTest::newRow("16-bit gray") << int(QImage::Format_Grayscale16);
         QTest::newRow("palette") << int(QImage::Format_Indexed8);
+        QTest::newRow("8-bit colour") << int(QImage::Format_RGB32);
     }
     void deep_and_palette_scans_cost_four_bytes_a_pixel() {
         QFETCH(int, format);
@@ -265,7 +266,10 @@ private Q_SLOTS:
                                 qRgb(x % 7 * 30, y % 5 * 50, format == QImage::Format_Grayscale16 ? 0 : 200));
             }
         }
-        const QImage stored = source.convertToFormat(QImage::Format(format));
+        QImage stored = source.convertToFormat(QImage::Format(format));
+        // A 600 dpi scan: the export writes its resolution back, whichever decoder read it.
+        stored.setDotsPerMeterX(23622);
+        stored.setDotsPerMeterY(23622);
         write_file(path("scan.png"), encoded(stored, "PNG"));
         // The limit fits 4 bytes a pixel but not the 8 of a 16-bit decoding.
         const int previous = QImageReader::allocationLimit();
@@ -277,6 +281,8 @@ private Q_SLOTS:
         QVERIFY2(read, qPrintable(reason));
         QCOMPARE(image.size(), source.size());
         QCOMPARE(image.depth(), 32);
+        QCOMPARE(image.dotsPerMeterX(), 23622);
+        QCOMPARE(image.dotsPerMeterY(), 23622);
         const QImage expected = stored.convertToFormat(QImage::Format_RGB32);
         for (const QPoint at : {QPoint(0, 0), QPoint(3, 4), QPoint(699, 599), QPoint(350, 123)}) {
             QCOMPARE(QColor(image.pixel(at)).name(), QColor(expected.pixel(at)).name());

@@ -141,6 +141,15 @@ bool decode_png_rows(PngSource& source, QImage& image, std::vector<png_bytep>& r
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    // The scan's resolution goes with its pixels: the export writes it back.
+    png_uint_32 x_dpm = 0;
+    png_uint_32 y_dpm = 0;
+    int unit = PNG_RESOLUTION_UNKNOWN;
+    if (png_get_pHYs(png, info, &x_dpm, &y_dpm, &unit) && unit == PNG_RESOLUTION_METER && x_dpm > 0 &&
+        y_dpm > 0 && x_dpm <= 1000000 && y_dpm <= 1000000) {
+        image.setDotsPerMeterX(static_cast<int>(x_dpm));
+        image.setDotsPerMeterY(static_cast<int>(y_dpm));
+    }
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) {
         rows[y] = image.scanLine(static_cast<int>(y));
