@@ -528,6 +528,17 @@ private Q_SLOTS:
             QCOMPARE(tab().project_items()[index]->real("thickness"), 15.0);
         }
         QCOMPARE(manager().wall_panel()->thickness_spin->text(), QStringLiteral("30 cm"));
+        // The colour too, chosen with nothing selected.
+        tab().plan_scene->clearSelection();
+        dialogs->color_answers = {QColor(QStringLiteral("#8b4513"))};
+        manager().wall_panel()->color_button->click();
+        QVERIFY(manager().wall_panel()->color_button->styleSheet().contains(QStringLiteral("#8b4513")));
+        ui.click({0, 800});
+        ui.click({200, 800});
+        QCOMPARE(tab().project_items().back()->text("color_hex"), QStringLiteral("#8b4513"));
+        QCOMPARE(tab().project_items().back()->real("thickness"), 15.0);
+        // The chain went on: two more walls, one step each.
+        QCOMPARE(recorded(history()), 5);
     }
 
     // ---- Rooms and their label ---------------------------------------------------------------

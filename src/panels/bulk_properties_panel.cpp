@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -69,12 +68,10 @@ BulkPropertiesPanel::BulkPropertiesPanel(const PanelServices& services, QWidget*
     apply_size_button->setToolTip(
         QStringLiteral("Appliquer ce pourcentage à la taille des objets sélectionnés."));
     apply_size_button->setAccessibleName(QStringLiteral("Appliquer la taille à la sélection"));
-    auto* size_row = new QHBoxLayout;
-    size_row->setContentsMargins(0, 0, 0, 0);
-    size_row->addWidget(size_percent_spin, 1);
-    size_row->addWidget(apply_size_button);
+    // The button under its field: side by side they are wider than the dock.
     grid->addWidget(size_label, 2, 1);
-    grid->addLayout(size_row, 2, 2);
+    grid->addWidget(size_percent_spin, 2, 2);
+    grid->addWidget(apply_size_button, 3, 2);
     layout->addWidget(section);
     layout->addStretch(1);
 

@@ -131,6 +131,22 @@ void PlanTabEventHandler::on_vertical_mirror_door() {
 
 void PlanTabEventHandler::change_item_color() {
     const RecordPtr record = single_selected_record();
+    if (!record && tab_.selection.isEmpty()) {
+        // Nothing selected: the colour is the active tool's, for its next objects.
+        const std::optional<QString> tool = tab_.tool_manager->get_active_tool_id();
+        const RecordPtr next = tool ? tab_.next_record_of_tool(*tool) : nullptr;
+        if (!next || !next->has_field("color_hex")) {
+            return;
+        }
+        const QColor chosen = user_dialogs().get_color(QColor(next->text("color_hex")), &tab_,
+                                                       QStringLiteral("Choisir une couleur"));
+        if (chosen.isValid()) {
+            tab_.set_next_value(*tool, QStringLiteral("color_hex"),
+                                chosen.name(QColor::HexRgb).toStdString());
+            Q_EMIT tab_.selection_or_tool_changed();
+        }
+        return;
+    }
     if (!record || !record->has_field("color_hex")) {
         return;
     }
