@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include "app/app_context.h"
+#include "base/app_constants.h"
 #include "base/scripted_user_dialogs.h"
 #include "core/history_manager.h"
 #include "core/history_service.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <cmath>
 
 using namespace relevio;
@@ -337,6 +339,84 @@ private Q_SLOTS:
         QGraphicsItem* item = ui.tab->find_item_by_model_id(door->id());
         QVERIFY(item->contains(item->mapFromScene(QPointF(180 + 5.86, 300 + 14.14))));
         QVERIFY(!item->contains(item->mapFromScene(QPointF(180 + 5.86, 300 - 14.14))));
+    }
+
+    // Whatever the wall's direction, the opening placed on it has its width along the wall's axis
+    // and its middle where it was placed: turned about its outline's centre, a classic door left
+    // its wall by tens of units on a wall drawn upwards or right to left.
+    void openings_sit_on_their_wall_at_every_angle_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QPointF>("p1");
+        QTest::addColumn<QPointF>("p2");
+        QTest::newRow("door, left to right") << "tool_door" << QPointF(100, 300) << QPointF(500, 300);
+        QTest::newRow("door, right to left") << "tool_door" << QPointF(500, 300) << QPointF(100, 300);
+        QTest::newRow("door, downwards") << "tool_door" << QPointF(300, 100) << QPointF(300, 500);
+        QTest::newRow("door, upwards") << "tool_door" << QPointF(300, 500) << QPointF(300, 100);
+        QTest::newRow("door, oblique") << "tool_door" << QPointF(100, 100) << QPointF(420, 340);
+        QTest::newRow("window, upwards") << "tool_window" << QPointF(300, 500) << QPointF(300, 100);
+    }
+    void openings_sit_on_their_wall_at_every_angle() {
+        QFETCH(QString, tool);
+        QFETCH(QPointF, p1);
+        QFETCH(QPointF, p2);
+        add_walls({wall_record(p1, p2, 10)});
+        ui.use(tool.toLatin1().constData());
+        const QPointF middle = (p1 + p2) / 2;
+        ui.hover(middle);
+        ui.release(middle);
+        const RecordPtr opening = plan().back();
+        QVERIFY(opening->kind() != RecordKind::WallModel);
+        const QGraphicsItem* item = ui.tab->find_item_by_model_id(opening->id());
+        const double half = opening->real("width") / 2;
+        const QLineF axis(p1, p2);
+        for (const QPointF local : {QPointF(-half, 0), QPointF(0, 0), QPointF(half, 0)}) {
+            const QPointF at = item->mapToScene(local);
+            // Distance from the wall's axis.
+            const double off =
+                std::abs((p2.x() - p1.x()) * (p1.y() - at.y()) - (p1.x() - at.x()) * (p2.y() - p1.y())) /
+                axis.length();
+            QVERIFY2(
+                off < 0.01,
+                qPrintable(
+                    QStringLiteral("(%1, %2) is %3 off the wall").arg(local.x()).arg(local.y()).arg(off)));
+        }
+        QVERIFY(QLineF(item->mapToScene(QPointF(0, 0)), middle).length() < 1.0);
+    }
+
+    // An opening released away from every wall creates nothing, and says why.
+    void an_opening_away_from_walls_says_where_it_goes() {
+        add_walls({wall_record({100, 100}, {100, 300})});
+        ui.use("tool_door");
+        ui.release({400, 400});
+        QCOMPARE(plan().size(), std::size_t(1));
+        QCOMPARE(ui.window->statusBar()->currentMessage(),
+                 QStringLiteral("Aucun mur sous le pointeur : une porte se pose sur un mur."));
+        ui.release({105, 200});
+        QCOMPARE(plan().size(), std::size_t(2));
+        QVERIFY(ui.window->statusBar()->currentMessage().isEmpty());
+    }
+
+    // The plan view keeps the user's zoom and place across a visit to the other tab; it is fitted
+    // again only on request or for another project's plan.
+    void the_plan_view_keeps_its_zoom_across_tab_switches() {
+        add_walls({wall_record({100, 100}, {900, 100})});
+        // Zoomed in with the wheel, as the user does.
+        const QPoint spot = ui.viewport()->rect().center();
+        for (int step = 0; step < 3; ++step) {
+            QWheelEvent wheel(spot, ui.viewport()->mapToGlobal(spot), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(ui.viewport(), &wheel);
+        }
+        ui.tab->plan_view->centerOn(700, 120);
+        const QTransform zoomed = ui.tab->plan_view->transform();
+        // The docks beside it may differ from one tab to the other: the corner stays put.
+        const QPointF corner = ui.tab->plan_view->mapToScene(QPoint(0, 0));
+        ui.window->tab_bar->setCurrentIndex(ANNOTATOR_TAB_INDEX);
+        ui.window->tab_bar->setCurrentIndex(PLAN_TAB_INDEX);
+        QCOMPARE(ui.tab->plan_view->transform(), zoomed);
+        QVERIFY(QLineF(ui.tab->plan_view->mapToScene(QPoint(0, 0)), corner).length() < 1);
+        ui.window->fit_plan_view();
+        QVERIFY(ui.tab->plan_view->transform() != zoomed);
     }
 
     void openings_need_a_wall_within_thirty_units_data() {

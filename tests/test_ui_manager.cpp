@@ -294,9 +294,12 @@ private Q_SLOTS:
         QVERIFY2(shown.width() < 2000 && shown.contains(QPointF(2000, 2000)),
                  qPrintable(QString::number(shown.width())));
 
+        // Coming back keeps the view; "Adapter à la vue (Plan)" fits what is drawn.
         add_to_plan(wall("w", {3000, 3000}, {3400, 3000}));
         show_tab(ANNOTATOR_TAB_INDEX);
         show_tab(PLAN_TAB_INDEX);
+        QCOMPARE(view.mapToScene(view.viewport()->rect()).boundingRect(), shown);
+        plan().fit_to_view();
         shown = view.mapToScene(view.viewport()->rect()).boundingRect();
         QVERIFY(shown.contains(QRectF(3000, 2990, 400, 20)));
         QVERIFY(shown.width() < 1500);

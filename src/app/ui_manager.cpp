@@ -273,7 +273,11 @@ void UIManager::switch_to_plan() {
     plan->sync_project_and_rebuild_scene();
     overlay_needs_refresh_ = overlay_was_dirty;
     show_project_picture_on_plan();
-    plan->fit_to_view();
+    // Fitted the first time it is shown for a project; afterwards it keeps where the user left it.
+    if (!plan_view_fitted_) {
+        plan->fit_to_view();
+        plan_view_fitted_ = true;
+    }
     show_gestion_pages(PLAN_TAB_INDEX);
     if (window_.tools_dock) {
         window_.tools_dock->set_content_widget(plan->get_tools_widget());
@@ -305,12 +309,15 @@ void UIManager::show_project_picture_on_plan() {
 
 void UIManager::on_plan_reloaded() {
     PlanDrawerTab* plan = window_.plan_drawer_tab_widget;
+    // Another project's plan: it is fitted when it is first shown.
+    plan_view_fitted_ = false;
     if (!plan || previous_tab_index < 0) {
         return;
     }
     if (previous_tab_index == PLAN_TAB_INDEX) {
         show_project_picture_on_plan();
         plan->fit_to_view();
+        plan_view_fitted_ = true;
         return;
     }
     // The annotator is shown: its picture of the plan is made now, placed as the plan tab would

@@ -61,6 +61,8 @@ private:
 
     AppContext& context_;
     MainWindow& window_;
+    // Whether the plan view was fitted since the project's plan was loaded.
+    bool plan_view_fitted_ = false;
     QImage overlay_image_;
     // The same picture as the image, converted once: laying it into the scene at each switch then
     // costs nothing.

@@ -39,7 +39,9 @@ void BaseOpeningItem::update() {
 
 void BaseOpeningItem::_refresh_transform() {
     announce_geometry_change();
-    setTransformOriginPoint(shape_.boundingRect().center());
+    // Turned about its own position, which lies on the wall's axis: about the centre of its
+    // outline, a door whose leaf swings to one side would leave its wall at every angle but 0.
+    setTransformOriginPoint(QPointF(0, 0));
     setPos(model_->real("x"), model_->real("y"));
     setRotation(model_->real("angle"));
 }

@@ -115,6 +115,12 @@ void PlaceOpeningTool::on_release(QMouseEvent* event) {
     preview_model_.reset();
     if (record) {
         add_plan_record(tab_, record);
+        show_status(QString());
+    } else {
+        // Nothing is placed away from a wall: the user is told where it goes.
+        show_status(kind_ == RecordKind::DoorModel
+                        ? QStringLiteral("Aucun mur sous le pointeur : une porte se pose sur un mur.")
+                        : QStringLiteral("Aucun mur sous le pointeur : une fenêtre se pose sur un mur."));
     }
 }
 
