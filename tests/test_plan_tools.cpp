@@ -419,6 +419,40 @@ private Q_SLOTS:
         QVERIFY(ui.tab->plan_view->transform() != zoomed);
     }
 
+    // Digits typed while chaining, then Return, give a wall of exactly that length in the
+    // direction shown; Backspace and a first Escape edit what was typed.
+    void a_typed_length_makes_the_wall_exactly_that_long() {
+        ui.use("tool_wall");
+        ui.click({100, 100});
+        ui.hover({300, 130}); // snapped to the horizontal
+        QWidget* view = ui.tab->plan_view;
+        QTest::keyClicks(view, QStringLiteral("3,259"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(wall_tool()->typed_length(), QStringLiteral("3,25"));
+        QVERIFY(ui.window->statusBar()->currentMessage().contains(QStringLiteral("3,25 m")));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(plan().size(), std::size_t(1));
+        QCOMPARE(plan()[0]->point("p1"), QPointF(100, 100));
+        QCOMPARE(plan()[0]->point("p2"), QPointF(262.5, 100));
+        // Downwards; a point typed is a comma.
+        ui.hover({262, 500});
+        QTest::keyClicks(view, QStringLiteral("2.5"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(wall_tool()->typed_length().isEmpty());
+        QCOMPARE(wall_tool()->points().size(), 2); // the chain goes on
+        QTest::keyClicks(view, QStringLiteral("2.5"));
+        QTest::keyClick(view, Qt::Key_Enter);
+        QCOMPARE(plan().size(), std::size_t(2));
+        const QPointF end = plan()[1]->point("p2");
+        QVERIFY2(QLineF(end, QPointF(262.5, 225)).length() < 1e-6,
+                 qPrintable(QStringLiteral("%1, %2").arg(end.x()).arg(end.y())));
+        // Nothing typed: Return is no wall.
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(plan().size(), std::size_t(2));
+        QCOMPARE(CreateWallTool::parse_length(QStringLiteral("0")), std::optional<double>());
+        QCOMPARE(CreateWallTool::parse_length(QStringLiteral(",5")), std::optional<double>(0.5));
+    }
+
     void openings_need_a_wall_within_thirty_units_data() {
         QTest::addColumn<double>("distance");
         QTest::addColumn<bool>("placed");

@@ -58,6 +58,7 @@ void CreateWallTool::reset_tool_state() {
     create_aids();
     points_.clear();
     chain_ids_.clear();
+    typed_length_.clear();
 }
 
 void CreateWallTool::drop_undone_walls() {
@@ -185,6 +186,8 @@ void CreateWallTool::on_press(QMouseEvent* event) {
     const QPointF snapped = get_snapped_pos(raw, points_.isEmpty() ? raw : points_.last());
     if (points_.isEmpty()) {
         points_.append(snapped);
+        preview_end_ = snapped;
+        typed_length_.clear();
         set_visible(preview_.item(), true);
         set_visible(label_.item(), true);
         if (auto* preview = static_cast<QGraphicsLineItem*>(preview_.item())) {
@@ -198,15 +201,80 @@ void CreateWallTool::on_press(QMouseEvent* event) {
     if ((snapped - last).manhattanLength() < grid_size / 2.0) {
         return;
     }
+    add_wall_to(snapped);
+}
+
+void CreateWallTool::add_wall_to(QPointF end) {
     Json values = Json::object();
     values["id"] = Record::new_id().toStdString();
-    values["p1"] = plan_point_json(last);
-    values["p2"] = plan_point_json(snapped);
+    values["p1"] = plan_point_json(points_.last());
+    values["p2"] = plan_point_json(end);
     values["thickness"] =
         setting_number(tab_.settings(), QStringLiteral("preferences.defaults.wall_thickness"), 8.0);
     add_plan_record(tab_, WallModel::create(values));
-    points_.append(snapped);
+    points_.append(end);
     chain_ids_.append(QString::fromStdString(values["id"].get<std::string>()));
+    typed_length_.clear();
+    preview_end_ = end;
+    if (auto* preview = static_cast<QGraphicsLineItem*>(preview_.item())) {
+        preview->setLine(QLineF(end, end));
+    }
+}
+
+std::optional<double> CreateWallTool::parse_length(const QString& text) {
+    bool ok = false;
+    const double metres = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(metres) || metres <= 0 || metres > 10000) {
+        return std::nullopt;
+    }
+    return metres;
+}
+
+void CreateWallTool::show_typed_length() {
+    if (typed_length_.isEmpty()) {
+        show_status(kNextPointStatus);
+        return;
+    }
+    show_status(QStringLiteral("Longueur : %1 m — Entrée pour tracer le mur, Échap pour effacer la saisie.")
+                    .arg(typed_length_));
+}
+
+bool CreateWallTool::handle_length_key(QKeyEvent* event) {
+    const QString text = event->text();
+    const int key = event->key();
+    if (key == Qt::Key_Backspace) {
+        if (typed_length_.isEmpty()) {
+            return false;
+        }
+        typed_length_.chop(1);
+        show_typed_length();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const std::optional<double> metres = parse_length(typed_length_);
+        if (!metres) {
+            return !typed_length_.isEmpty();
+        }
+        const QPointF last = points_.last();
+        QPointF direction = preview_end_ - last;
+        const double norm = std::hypot(direction.x(), direction.y());
+        // Before any move the wall goes to the right, as the angle 0 of the label.
+        direction = norm > 1e-9 ? direction / norm : QPointF(1, 0);
+        add_wall_to(last + direction * (*metres * PIXELS_PER_METER));
+        show_status(kNextPointStatus);
+        return true;
+    }
+    if (text.size() == 1 &&
+        (text[0].isDigit() || text[0] == QLatin1Char(',') || text[0] == QLatin1Char('.'))) {
+        const bool separator = !text[0].isDigit();
+        if (separator && (typed_length_.contains(QLatin1Char(',')))) {
+            return true;
+        }
+        typed_length_ += separator ? QStringLiteral(",") : text;
+        show_typed_length();
+        return true;
+    }
+    return false;
 }
 
 void CreateWallTool::on_move(QMouseEvent* event) {
@@ -218,6 +286,7 @@ void CreateWallTool::on_move(QMouseEvent* event) {
     set_visible(horizontal_guide_.item(), false);
     const QPointF raw = scene_pos(event);
     const QPointF snapped = get_snapped_pos(raw, points_.last());
+    preview_end_ = snapped;
     if (auto* preview = static_cast<QGraphicsLineItem*>(preview_.item())) {
         preview->setLine(QLineF(points_.last(), snapped));
     }
@@ -231,6 +300,18 @@ void CreateWallTool::on_double_click(QMouseEvent* event) {
 }
 
 void CreateWallTool::on_key_press(QKeyEvent* event) {
+    drop_undone_walls();
+    if (!points_.isEmpty() && handle_length_key(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !typed_length_.isEmpty()) {
+        // The first Escape takes back what was typed; the chain goes on.
+        typed_length_.clear();
+        show_typed_length();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         // Escape with no chain under way is left to the window, which then clears the selection.
         if (!points_.isEmpty()) {

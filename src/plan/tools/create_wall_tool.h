@@ -8,14 +8,16 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace relevio {
 
 class PlanDrawerTab;
 
 // Chained wall drawing: each click adds a wall from the last point, with end-point, alignment,
-// 45-degree and grid snapping and their live aids. A right click, a double-click or Escape ends
-// the chain; the walls already drawn stay.
+// 45-degree and grid snapping and their live aids. Digits typed while chaining, then Return, add a
+// wall of exactly that many metres in the direction shown. A right click, a double-click or Escape
+// ends the chain; the walls already drawn stay.
 class CreateWallTool : public BaseTool {
 public:
     static constexpr qreal INDICATOR_Z = 100;
@@ -40,6 +42,10 @@ public:
     static QString feedback_text(QPointF from, QPointF to);
 
     const QList<QPointF>& points() const { return points_; }
+    // The length being typed, as typed ("3,25"); empty when none.
+    const QString& typed_length() const { return typed_length_; }
+    // A typed length in metres ("3,25" or "3.25"); nothing when it is not a positive number.
+    static std::optional<double> parse_length(const QString& text);
     const int grid_size;
 
     // The aids, or null when hidden items were removed by a scene rebuild.
@@ -58,10 +64,18 @@ private:
     void hide_snap_aids();
     void apply_aids(const wall_snapping::Result& result);
     void update_feedback(QPointF raw, QPointF snapped);
+    // Adds the wall from the chain's last point to `end` and goes on from there.
+    void add_wall_to(QPointF end);
+    // Digits, the decimal separator, Backspace and Return of a typed length; false for other keys.
+    bool handle_length_key(QKeyEvent* event);
+    void show_typed_length();
 
     PlanDrawerTab& tab_;
     QList<QPointF> points_;
     QStringList chain_ids_; // the wall drawn from each point to the next
+    QString typed_length_;
+    // Where the preview ends: a typed length follows its direction.
+    QPointF preview_end_;
     PreviewHandle indicator_;
     PreviewHandle vertical_guide_;
     PreviewHandle horizontal_guide_;
