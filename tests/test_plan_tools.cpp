@@ -553,6 +553,25 @@ private Q_SLOTS:
         auto* tool = static_cast<CreateRoomTool*>(ui.tab->tool_manager->get_active_tool());
         QVERIFY(tool->points().isEmpty());
         QVERIFY(ui.viewport()->hasMouseTracking());
+        // The tool is still active, and its hint is still shown.
+        QCOMPARE(ui.window->statusBar()->currentMessage(), tool->status_messages().first);
+    }
+
+    // A room of two corners is no room: nothing is created, and the status bar says why.
+    void a_room_of_two_corners_says_why_nothing_was_made() {
+        ui.use("tool_room");
+        ui.click({100, 100});
+        ui.click({200, 100});
+        ui.key(Qt::Key_Return);
+        QVERIFY(plan().empty());
+        QVERIFY(dialogs->asked.empty());
+        QVERIFY(ui.window->statusBar()->currentMessage().startsWith(
+            QStringLiteral("Une pièce a au moins 3 coins")));
+        // Escape ends a drawing and brings the hint back.
+        ui.click({100, 100});
+        ui.key(Qt::Key_Escape);
+        auto* tool = static_cast<CreateRoomTool*>(ui.tab->tool_manager->get_active_tool());
+        QCOMPARE(ui.window->statusBar()->currentMessage(), tool->status_messages().first);
     }
 
     void cancelled_room_name_creates_nothing() {

@@ -80,6 +80,9 @@ void BasePolygonTool::on_key_press(QKeyEvent* event) {
             event->accept();
         }
         reset();
+        if (options_.prompt_again) {
+            show_status(status_messages_.first);
+        }
     }
 }
 
@@ -113,7 +116,13 @@ QGraphicsItem* BasePolygonTool::default_preview(BasePolygonTool& tool, const QLi
 
 void BasePolygonTool::finalize_drawing() {
     if (points_.size() < min_vertices_ + 1) {
+        const bool drawing = !points_.isEmpty();
         reset();
+        if (drawing && !options_.too_few_message.isEmpty()) {
+            show_status(options_.too_few_message);
+        } else if (options_.prompt_again) {
+            show_status(status_messages_.first);
+        }
         return;
     }
     const QList<QPointF> vertices = points_.first(points_.size() - 1);
@@ -124,6 +133,9 @@ void BasePolygonTool::finalize_drawing() {
         options_.command_executor(*this, record);
     }
     reset();
+    if (options_.prompt_again) {
+        show_status(status_messages_.first);
+    }
 }
 
 RecordPtr BasePolygonTool::build_default_model(const QList<QPointF>& vertices) {

@@ -45,6 +45,11 @@ struct PolygonToolOptions {
     PreviewFactory preview_factory;
     // Before the first vertex, and while drawing.
     std::optional<std::pair<QString, QString>> status_messages;
+    // The first status message comes back once a polygon is finished or abandoned, instead of an
+    // empty status bar; `too_few_message`, when set, says why a polygon of too few vertices was
+    // not created.
+    bool prompt_again = false;
+    QString too_few_message;
 };
 
 // Click-by-click polygon drawing with a rubber-band last vertex. `points` holds the placed vertices

@@ -21,6 +21,10 @@ PolygonToolOptions room_options() {
     options.model_class = &RoomModel::schema();
     options.prompt =
         PolygonPrompt{QStringLiteral("Nom de la Pièce"), QStringLiteral("Nom :"), QStringLiteral("Pièce")};
+    // The tool stays active: its hint stays too, and a room of too few corners is explained.
+    options.prompt_again = true;
+    options.too_few_message = QStringLiteral(
+        "Une pièce a au moins 3 coins : aucune pièce n'a été créée. Cliquez pour recommencer.");
     return options;
 }
 
