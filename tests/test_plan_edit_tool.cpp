@@ -212,6 +212,17 @@ private Q_SLOTS:
         COMPARE_JSON(plan_json(), after);
     }
 
+    // A selected wall grabbed by the middle of its body moves; its thickness stays.
+    void a_selected_wall_grabbed_in_its_middle_moves() {
+        load({wall("a", {100, 100}, {300, 100})});
+        ui.click({200, 100});
+        QCOMPARE(selected_ids(), QStringList({"a"}));
+        drag_in_steps({200, 100}, {220, 140});
+        QCOMPARE(record("a")->point("p1"), QPointF(120, 140));
+        QCOMPARE(record("a")->point("p2"), QPointF(320, 140));
+        QCOMPARE(record("a")->real("thickness"), 8.0);
+    }
+
     void an_end_point_drag_changes_only_that_end_in_one_update() {
         load({wall("a", {100, 100}, {300, 100})});
         ui.click({200, 100});

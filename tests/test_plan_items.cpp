@@ -271,7 +271,9 @@ private Q_SLOTS:
         QTest::newRow("second end") << QPointF(99, -3) << "p2_handle";
         QTest::newRow("body") << QPointF(30, 2) << "body";
         QTest::newRow("3 beside the long side") << QPointF(50, 7) << "width_handle";
-        QTest::newRow("width wins over body") << QPointF(50, 1) << "width_handle";
+        // The middle of the body moves the wall: the handles reach a quarter of it from the faces.
+        QTest::newRow("the body's middle is the body") << QPointF(50, 1) << "body";
+        QTest::newRow("near the face") << QPointF(50, 2.5) << "width_handle";
         QTest::newRow("other side") << QPointF(52, -9) << "width_handle";
         QTest::newRow("exactly 8 away") << QPointF(50, 12) << "none";
         QTest::newRow("empty space") << QPointF(30, 20) << "none";

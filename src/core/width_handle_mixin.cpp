@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace relevio {
@@ -31,6 +32,22 @@ QList<QPointF> WidthHandleMixin::width_handle_positions() const {
 FoundHandle WidthHandleMixin::resolve_width_handle(QPointF scene_pos, FoundHandle current_handle) const {
     if (current_handle && *current_handle != HandleType::BODY) {
         return current_handle;
+    }
+    // The middle of the body moves the item: on a thin wall the handles' squares would otherwise
+    // cover it all, and grabbing it would change its thickness. Inside the body, a handle reaches
+    // at most a quarter of the width in from its face.
+    const Record& record = width_handle_record();
+    const QPointF p1 = record.point("p1");
+    const QPointF delta = record.point("p2") - p1;
+    const double length = std::hypot(delta.x(), delta.y());
+    const double width = record.has_field(width_attr()) ? record.real(width_attr()) : 0.0;
+    if (length > 0.0) {
+        const QPointF from = scene_pos - p1;
+        const double off_axis = std::abs(delta.x() * from.y() - delta.y() * from.x()) / length;
+        const double reach_inside = std::min(handle_size() / 2.0, width / 4.0);
+        if (off_axis < width / 2.0 - reach_inside) {
+            return current_handle;
+        }
     }
     for (const QPointF& position : width_handle_positions()) {
         const QPointF delta = scene_pos - position;
