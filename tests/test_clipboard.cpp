@@ -291,6 +291,23 @@ private Q_SLOTS:
         QCOMPARE(project->annotations.back()->text("color_hex"), QStringLiteral("#FF0000"));
     }
 
+    // A copy looks like what was copied: the styles of the tools reach only pasted sampling points.
+    void pasted_text_keeps_the_look_of_its_original() {
+        const RecordPtr original = make_text({50, 50});
+        const Json before = original->to_json();
+        select({add(original)});
+        window->copy_action->trigger();
+        window->context->annotator_styles->style(MarkerKind::Text)["color_hex"] = "#FF0000";
+        window->context->annotator_styles->style(MarkerKind::Text)["font_size"] = 90;
+        window->paste_action->trigger();
+        const RecordPtr pasted = project->annotations.back();
+        QVERIFY(pasted->id() != original->id());
+        for (const char* key : {"color_hex", "font_size", "font_family"}) {
+            QCOMPARE(QString::fromStdString(pasted->get(key).dump()),
+                     QString::fromStdString(before.value(key, Json()).dump()));
+        }
+    }
+
     void group_pasted_twice_shares_no_identifier_and_moves_with_its_children() {
         RecordPtr inner = make_group({make_text({10, 10}), make_shape({30, 30})});
         RecordPtr group = make_group({make_probe({0, 0}, {40, 40}), inner});

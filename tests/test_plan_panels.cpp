@@ -506,6 +506,46 @@ private Q_SLOTS:
         QCOMPARE(panel.width_spin->value(), 25.0);
     }
 
+    // A value half typed for one tool stays that tool's when another tool is chosen.
+    void a_value_half_typed_for_a_tool_stays_with_that_tool() {
+        add(wall("w", {100, 100}, {500, 100}, 10));
+        ui.use("tool_door");
+        type_only(manager().door_panel()->width_spin, "90");
+        ui.use("tool_window");
+        QCOMPARE(manager().door_panel()->width_spin->value(), 50.0); // the window's 1 m
+        ui.hover({300, 100});
+        ui.release({300, 100});
+        QCOMPARE(tab().project_items().back()->real("width"), 50.0);
+        ui.use("tool_door");
+        QCOMPARE(manager().door_panel()->width_spin->value(), 45.0);
+        ui.hover({200, 100});
+        ui.release({200, 100});
+        QCOMPARE(tab().project_items().back()->real("width"), 45.0);
+        QCOMPARE(tab().project_items().back()->real("thickness"), 10.0); // the wall's
+    }
+
+    // Return in a panel field is the field's: it does not also end a length typed for the wall tool.
+    void return_in_a_panel_field_does_not_reach_the_wall_tool() {
+        ui.use("tool_wall");
+        ui.click({100, 300});
+        QTest::keyClicks(tab().plan_view, QStringLiteral("3"));
+        type_and_return(manager().wall_panel()->thickness_spin, "30");
+        QVERIFY(tab().project_items().empty());
+        QCOMPARE(manager().wall_panel()->thickness_spin->value(), 15.0);
+    }
+
+    // A thickness the shown text rounds (a dragged 7,8125) is not rewritten by Return on it.
+    void return_on_a_rounded_length_records_nothing() {
+        add(wall("w", {0, 0}, {200, 0}, 7.8125));
+        select_only("w");
+        QCOMPARE(manager().wall_panel()->thickness_spin->text(), QStringLiteral("15,63 cm"));
+        manager().wall_panel()->thickness_spin->setFocus();
+        QTest::keyClick(manager().wall_panel()->thickness_spin, Qt::Key_Return);
+        tab().plan_view->setFocus();
+        QCOMPARE(recorded(history()), 0);
+        QCOMPARE(record("w")->real("thickness"), 7.8125);
+    }
+
     void a_plan_panel_shown_for_a_tool_edits_no_record() {
         add(wall("w", {0, 0}, {200, 0}));
         select_only("w");

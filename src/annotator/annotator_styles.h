@@ -32,6 +32,9 @@ class AnnotatorStyles {
 
 public:
     explicit AnnotatorStyles(AppSettingsManager* settings = nullptr);
+    // The reference members below are bound to this object's own array: a copy would share it.
+    AnnotatorStyles(const AnnotatorStyles&) = delete;
+    AnnotatorStyles& operator=(const AnnotatorStyles&) = delete;
 
     // color_hex, box_size, line_width, font_family, line_style, arrowhead_style,
     // has_box_background, show_number.

@@ -232,7 +232,8 @@ bool ClipboardService::paste_selection(bool in_place) {
     }
     const int count = static_cast<int>(built.records.size());
     services_.history->execute(
-        std::make_unique<AddItemsCommand>(*services_.context, std::move(built.records), services_.styles));
+        std::make_unique<AddItemsCommand>(*services_.context, std::move(built.records), services_.styles,
+                                          AddItemsCommand::Styled::SamplingPointsOnly));
     if (services_.update_scene_visibility) {
         services_.update_scene_visibility();
     }

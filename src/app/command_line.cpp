@@ -156,6 +156,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
     QString export_path;
     QString register_path;
     QString quality;
+    bool quality_given = false; // "--quality=" with nothing after it is refused, not the default
     auto value_of = [](const QString& argument, const char* option) {
         return argument.mid(static_cast<int>(qstrlen(option)));
     };
@@ -170,6 +171,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
             register_path = value_of(argument, "--register=");
         } else if (argument.startsWith(QLatin1String("--quality="))) {
             quality = value_of(argument, "--quality=");
+            quality_given = true;
         }
     }
     const QString project_path = project_path_from_arguments(arguments);
@@ -185,7 +187,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
         print_error(QStringLiteral("Une seule commande à la fois.\n\n") + command_line_usage());
         return 1;
     }
-    if (!quality.isEmpty() && quality != QLatin1String("Native") && quality != QLatin1String("Normal") &&
+    if (quality_given && quality != QLatin1String("Native") && quality != QLatin1String("Normal") &&
         quality != QLatin1String("Haute")) {
         print_error(QStringLiteral("Qualité inconnue : %1 (Native, Normal ou Haute).").arg(quality));
         return 1;

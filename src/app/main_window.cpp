@@ -891,6 +891,21 @@ void MainWindow::on_properties_dock_width_changed(int width) {
     context->settings_manager->set(QStringLiteral("preferences.general.properties_dock_width"), clamped);
 }
 
+bool MainWindow::focus_is_text_field() {
+    const QWidget* focus = QApplication::focusWidget();
+    // A spin box's own line edit has the focus, its parent is the spin box.
+    const QWidget* owner = focus ? focus->parentWidget() : nullptr;
+    for (const QWidget* widget : {focus, owner}) {
+        if (widget &&
+            (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+             qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+             qobject_cast<const QComboBox*>(widget))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MainWindow::escape_clears_selection(QKeyEvent* event) {
     // Escape ends a gesture first: a button held, or a tool that took the key, keeps the selection.
     // In a panel field the key belongs to the field.
@@ -898,10 +913,7 @@ bool MainWindow::escape_clears_selection(QKeyEvent* event) {
         QGuiApplication::mouseButtons() != Qt::NoButton) {
         return false;
     }
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
-                  qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus) ||
-                  qobject_cast<const QComboBox*>(focus))) {
+    if (focus_is_text_field()) {
         return false;
     }
     QGraphicsScene* scene =
@@ -931,6 +943,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+    }
+    // Keys typed in a panel field are the field's: Return in a spin box must not also end a
+    // typed wall length, nor Escape a chain.
+    if (focus_is_text_field()) {
+        QMainWindow::keyPressEvent(event);
+        return;
     }
     // Keys no shortcut took go to the current tab's active tool; on the plan, Delete first.
     if (tab_bar->currentIndex() == PLAN_TAB_INDEX) {

@@ -229,6 +229,8 @@ protected:
 private:
     // Escape with no gesture under way clears the current tab's selection; true when it did.
     bool escape_clears_selection(QKeyEvent* event);
+    // Whether the keyboard focus is in a field that takes typed text (line edit, spin box, combo).
+    static bool focus_is_text_field();
     void setup_unified_undo();
     void connect_project_actions();
     void connect_annotator_actions();

@@ -73,6 +73,7 @@ void BaseToolPanel::add_stretch() {
 
 void BaseToolPanel::update_display(const Record& record) {
     shown_record_id_ = record.id();
+    shown_tool_id_.clear();
     // The editors inside spin boxes and combo boxes are left alone: their owners keep them in step.
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QWidget* field : findChildren<QWidget*>()) {

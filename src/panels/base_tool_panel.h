@@ -50,6 +50,13 @@ public:
     QString shown_record_id() const { return shown_record_id_; }
     // Shown for a tool with nothing selected: the values stay, their edits reach no record.
     void forget_record() { shown_record_id_.clear(); }
+    // Shown for a tool with nothing selected: its edits are that tool's, even when they arrive
+    // after another tool was chosen (a field left half typed).
+    void show_for_tool(const QString& tool_id) {
+        shown_record_id_.clear();
+        shown_tool_id_ = tool_id;
+    }
+    const QString& shown_tool_id() const { return shown_tool_id_; }
 
     QVBoxLayout* content_layout = nullptr;
 
@@ -74,6 +81,7 @@ protected:
 private:
     QLabel* title_label_ = nullptr;
     QString shown_record_id_;
+    QString shown_tool_id_;
 };
 
 // Whether a panel value differs from a record's number (both rounded as the field shows them).

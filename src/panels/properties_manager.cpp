@@ -477,10 +477,8 @@ void PropertiesManager::connect_plan_panel(BaseToolPanel* panel) {
     connect(panel, &PropertyPanel::property_value_changed, tab,
             [tab, panel](const QString& key, const Json& value) {
                 if (panel->shown_record_id().isEmpty()) {
-                    // Shown for a tool: the value is for the tool's next objects.
-                    if (const std::optional<QString> tool = tab->tool_manager->get_active_tool_id()) {
-                        tab->set_next_value(*tool, key, value);
-                    }
+                    // Shown for a tool: the value is for that tool's next objects.
+                    tab->set_next_value(panel->shown_tool_id(), key, value);
                     return;
                 }
                 tab->on_property_value_changed_for(panel->shown_record_id(), key, value);
@@ -664,7 +662,7 @@ void PropertiesManager::update_for_context(const QList<QGraphicsItem*>& items,
             if (next) {
                 plan_panel->update_display(*next);
             }
-            plan_panel->forget_record();
+            plan_panel->show_for_tool(active_tool_id);
         }
         // What the tool's next marker will look like, its sizes grown with the picture.
         AnnotatorTab* tab = services_.annotator_tab;

@@ -98,6 +98,10 @@ int ExportOptionsDialog::upscale() const {
 }
 
 QString ExportOptionsDialog::template_name() const {
+    // "Haute qualité" reads as French; the native one is said the other way round.
+    if (quality() == QLatin1String("Native")) {
+        return QStringLiteral("PNG - qualité native");
+    }
     return QStringLiteral("PNG - %1 qualité").arg(quality());
 }
 

@@ -473,8 +473,10 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
         return {};
     }
     const bool over_background = renders_over_background(parts);
-    const QSize size = render_size(content, upscale, over_background);
-    const double scale = upscale * cap_factor(content, upscale, over_background);
+    // The dialog's preview keeps the smaller caps: a huge scan is rendered whole only when asked.
+    const bool native_caps = over_background && !preview_caps_;
+    const QSize size = render_size(content, upscale, native_caps);
+    const double scale = upscale * cap_factor(content, upscale, native_caps);
     // The background's pixels are scene units: the picture has its resolution times the scale.
     const int source_dpm = over_background ? declared_dots_per_metre(parts.source_image) : 0;
     last_dots_per_metre_ = source_dpm > 0 ? static_cast<int>(std::lround(source_dpm * scale)) : 0;
@@ -544,6 +546,13 @@ QImage ExportService::render(const ExportScene& parts, int upscale, const Export
     ensure_image(output, area.size(), QImage::Format_RGB888);
     composite_on_white(canvas, area, output);
     return output;
+}
+
+QImage ExportService::create_preview_image(const ExportScene& parts, QWidget* parent) {
+    preview_caps_ = true;
+    QImage image = create_final_image(parts, EXPORT_UPSCALE_NATIVE, parent);
+    preview_caps_ = false;
+    return image;
 }
 
 QImage ExportService::create_final_image(const ExportScene& parts, int upscale, QWidget* parent,

@@ -52,6 +52,10 @@ public:
     QImage create_final_image(const ExportScene& parts, int upscale = EXPORT_UPSCALE_NORMAL,
                               QWidget* parent = nullptr, const ExportProgress& progress = {});
 
+    // The options dialog's quick picture: one pixel a unit within the caps of Normal, so that a
+    // huge scan is not rendered whole before the user chose. Native when it fits those caps.
+    QImage create_preview_image(const ExportScene& parts, QWidget* parent = nullptr);
+
     // The content rectangle before the margin (step 2 of the rendering).
     static QRectF content_rect(const ExportScene& parts);
     // Whether the picture is drawn over a background whose pixels can be kept one for one.
@@ -82,6 +86,7 @@ public:
                              SessionTempFolder* session = nullptr, int dots_per_metre = 0);
 
 private:
+    bool preview_caps_ = false;
     QImage render(const ExportScene& parts, int upscale, const ExportProgress& progress);
 
     // The buffers of one rendering scale. The options dialog's quick preview and the export

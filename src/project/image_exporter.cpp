@@ -79,14 +79,17 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
     // The options dialog is handed a quick rendering; its failure is not the export's.
     QImage preview;
     try {
-        preview = service_.create_final_image(parts, 1, parent);
+        preview = service_.create_preview_image(parts, parent);
     } catch (...) {
         preview = QImage();
     }
-    // The preview is the native rendering: chosen, it is written as it is.
     const int preview_dpm = service_.last_dots_per_metre();
     const QRectF content = ExportService::content_rect(parts).adjusted(
         -PROJECT_EXPORT_MARGIN, -PROJECT_EXPORT_MARGIN, PROJECT_EXPORT_MARGIN, PROJECT_EXPORT_MARGIN);
+    // Within the preview's caps the preview is the native rendering: chosen, it is written as it is.
+    const bool preview_is_native = service_.last_render_size() ==
+                                   ExportService::render_size(content, EXPORT_UPSCALE_NATIVE,
+                                                              ExportService::renders_over_background(parts));
     ExportOptionsDialog options(
         preview, parent,
         ExportOptionsDialog::choices_for(content.size(), ExportService::renders_over_background(parts)));
@@ -108,7 +111,7 @@ bool ImageExporter::export_as_image(const ExportScene& parts, QWidget* parent, b
     try {
         progress.step(QStringLiteral("Préparation de l'image..."), 10);
         progress.step(QStringLiteral("Rendu haute résolution..."), 20);
-        const bool reuse = upscale == EXPORT_UPSCALE_NATIVE && !preview.isNull();
+        const bool reuse = upscale == EXPORT_UPSCALE_NATIVE && !preview.isNull() && preview_is_native;
         const QImage image =
             reuse ? preview : service_.create_final_image(parts, upscale, parent, [&progress](double done) {
                 progress.set(20 + static_cast<int>(done * 40));

@@ -40,6 +40,10 @@ struct PlanViewDriver {
     void send(QEvent::Type type, QPointF scene_point, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF position(at(scene_point));
+        // A real press gives the view the keyboard focus, taking it from a panel field.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            tab->plan_view->setFocus(Qt::MouseFocusReason);
+        }
         QMouseEvent event(type, position, viewport()->mapToGlobal(position), button, buttons, modifiers);
         QApplication::sendEvent(viewport(), &event);
     }

@@ -18,7 +18,8 @@ bool has_item_kind(const RecordPtr& record) {
 }
 } // namespace
 
-AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles)
+AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles,
+                                 Styled styled)
     : context_(context) {
     for (RecordPtr& record : records) {
         if (!has_item_kind(record)) {
@@ -27,7 +28,8 @@ AddItemsCommand::AddItemsCommand(AnnotatorContext& context, RecordList records, 
         // Every marker that keeps a style takes it where its fields still hold their defaults:
         // what the creator set, and what a copy carried over, stays.
         if (styles) {
-            if (const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*record)) {
+            const std::optional<MarkerKind> kind = AnnotatorStyles::kind_of(*record);
+            if (kind && (styled == Styled::AllKinds || *kind == MarkerKind::SamplingPoint)) {
                 AnnotatorStyles::apply_style_to_defaults(*record, styles->effective(*kind));
             }
         }

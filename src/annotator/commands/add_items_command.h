@@ -13,7 +13,11 @@ class AddItemsCommand : public Command {
 public:
     // Records of a kind without an item are dropped. A new sampling point takes the last-used probe
     // style of `styles` (when given) in every style field still at its default.
-    AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles = nullptr);
+    // Which records take the styles: all that a tool creates, or only the sampling points of a
+    // paste, whose other copies keep the look of what was copied.
+    enum class Styled { AllKinds, SamplingPointsOnly };
+    AddItemsCommand(AnnotatorContext& context, RecordList records, const AnnotatorStyles* styles = nullptr,
+                    Styled styled = Styled::AllKinds);
 
     void execute() override;
     void undo() override;

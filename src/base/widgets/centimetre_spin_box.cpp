@@ -61,6 +61,11 @@ QString CentimetreSpinBox::number_part(const QString& text) const {
 }
 
 double CentimetreSpinBox::valueFromText(const QString& text) const {
+    // The text shows the value rounded: read back unchanged, it is the value itself, so that
+    // Return or leaving the field on a dragged 7.8125 records nothing.
+    if (number_part(text) == number_part(textFromValue(value()))) {
+        return value();
+    }
     bool ok = false;
     const double centimetres = number_part(text).toDouble(&ok);
     return ok ? units_from_centimetres(centimetres) : value();

@@ -253,7 +253,13 @@ bool CreateWallTool::handle_length_key(QKeyEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const std::optional<double> metres = parse_length(typed_length_);
         if (!metres) {
-            return !typed_length_.isEmpty();
+            if (typed_length_.isEmpty()) {
+                return false;
+            }
+            show_status(
+                QStringLiteral("Longueur invalide : tapez une longueur en mètres, par exemple 3,25."));
+            typed_length_.clear();
+            return true;
         }
         const QPointF last = points_.last();
         QPointF direction = preview_end_ - last;
