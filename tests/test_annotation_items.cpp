@@ -845,7 +845,8 @@ private Q_SLOTS:
 
     void zone_and_highlight_geometry() {
         ZoneItem zone(ZoneModel::create({{"points", {point(10, 20), point(110, 20), point(60, 120)}}}));
-        QCOMPARE(zone.boundingRect(), QRectF(5, 15, 110, 110));
+        // The outline with its margin, and the default name, wider than this small zone.
+        QVERIFY(zone.boundingRect().contains(QRectF(5, 15, 110, 110)));
         QVERIFY(zone.shape().contains(QPointF(60, 50)));
         QVERIFY(!zone.shape().contains(QPointF(15, 100)));
         QVERIFY(!zone.offers_handles());
@@ -860,6 +861,30 @@ private Q_SLOTS:
         QCOMPARE(handle_name(invisible.get_handle_at({90, 90})),
                  QStringLiteral("body")); // in the bounding box
         QCOMPARE(handle_name(invisible.get_handle_at({101, 50})), QStringLiteral("none"));
+    }
+
+    // A name grown for a large scan reaches past a narrow zone: the item covers it, so that it is
+    // painted whole and repainted where it was.
+    void a_wide_zone_name_is_inside_the_item() {
+        ZoneItem corridor(
+            ZoneModel::create({{"name", "Dégagement principal"},
+                               {"name_size", 42},
+                               {"points", {point(0, 0), point(40, 0), point(40, 400), point(0, 400)}}}));
+        QFont font(QString::fromLatin1(ZoneItem::NAME_FONT_FAMILY));
+        font.setPointSize(42);
+        font.setBold(true);
+        const double wide = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Dégagement principal"));
+        QVERIFY(wide > 200);
+        QVERIFY2(corridor.boundingRect().width() >= wide,
+                 qPrintable(QString::number(corridor.boundingRect().width())));
+        QCOMPARE(corridor.boundingRect().center().x(), 20.0);
+        // Hidden, the name takes no room.
+        ZoneItem unnamed(
+            ZoneModel::create({{"name", "Dégagement principal"},
+                               {"show_name", false},
+                               {"name_size", 42},
+                               {"points", {point(0, 0), point(40, 0), point(40, 400), point(0, 400)}}}));
+        QCOMPARE(unnamed.boundingRect(), QRectF(-5, -5, 50, 410));
     }
 
     void highlight_pixels() {

@@ -27,6 +27,8 @@ public:
 private:
     bool is_preview_;
     QPolygonF polygon_;
+    // Where the name is drawn, centred on the outline; it may reach past a narrow zone.
+    QRectF name_rect_;
 };
 
 } // namespace relevio
