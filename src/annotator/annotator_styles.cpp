@@ -124,14 +124,9 @@ Json AnnotatorStyles::default_style(MarkerKind kind) {
         // Visual and destructive probes sit on the spot they name: a dot, not an arrow.
         return probe_style_with_arrowhead("Point");
     case MarkerKind::Zpso: {
-        Json style = Json::object();
-        style["color_hex"] = "#000000";
-        style["box_size"] = 25;
-        style["line_width"] = 3;
-        style["font_family"] = "Arial";
-        style["line_style"] = "Plein";
-        style["arrowhead_style"] = "Plein";
-        style["has_box_background"] = true;
+        // A box is drawn like a sampling point, and always shows its text.
+        Json style = default_probe_style();
+        style.erase("show_number");
         return style;
     }
     case MarkerKind::Text: {
